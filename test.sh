@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the full build, then the core and data tests under
+# AddressSanitizer and UBSan.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
+jobs="${KELVORA_JOBS:-$(nproc)}"
+"$root/scripts/setup"
+
+KELVORA_BUILD_DIR="$root/build" "$root/scripts/build" -DKELVORA_WERROR=ON
+"$root/scripts/with-keyring" ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+if [[ "${KELVORA_SKIP_SANITIZE:-}" != "1" ]]; then
+  KELVORA_BUILD_DIR="$root/build-asan" KELVORA_BUILD_TYPE=Debug "$root/scripts/build" \
+    -DKELVORA_WERROR=ON -DKELVORA_SANITIZE=ON -DKELVORA_CORE_DATA_ONLY=ON
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$root/scripts/with-keyring" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+fi
