@@ -1,0 +1,31 @@
+// The application's "local storage": settings and the no-host stores live here under kelvora.* keys.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace kelvora {
+
+class KeyValueStorage {
+public:
+  virtual ~KeyValueStorage() = default;
+  virtual std::optional<QString> getItem(const QString& key) const = 0;
+  // Returns false when the value could not be kept (for example the file could not be written).
+  virtual bool setItem(const QString& key, const QString& value) = 0;
+  virtual bool removeItem(const QString& key) = 0;
+};
+
+// Kept in memory only; for tests and for runs where nothing may be written.
+class MemoryKeyValueStorage : public KeyValueStorage {
+public:
+  std::optional<QString> getItem(const QString& key) const override;
+  bool setItem(const QString& key, const QString& value) override;
+  bool removeItem(const QString& key) override;
+
+private:
+  QHash<QString, QString> m_items;
+};
+
+}  // namespace kelvora
