@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kelvora {
@@ -127,7 +128,7 @@ void breakWord(QStringView word, double maxWidth, const ReportFont& font, QStrin
   restWidth = pieceWidth;
 }
 
-void wrapParagraph(QStringView paragraph, double maxWidth, const ReportFont& font,
+void wrapParagraph(QStringView paragraph, double maxWidth, const ReportFont& font, double slack,
                    QStringList& out) {
   const double spaceWidth = textWidth(u" ", font);
   QString line;
@@ -145,7 +146,7 @@ void wrapParagraph(QStringView paragraph, double maxWidth, const ReportFont& fon
       line.clear();
       lineWidth = 0;
     }
-    if (line.isEmpty() && wordWidth > maxWidth) {
+    if (line.isEmpty() && wordWidth > maxWidth + slack) {
       breakWord(word, maxWidth, font, out, line, lineWidth);
       continue;
     }
@@ -157,13 +158,14 @@ void wrapParagraph(QStringView paragraph, double maxWidth, const ReportFont& fon
 
 }  // namespace
 
-QStringList wrapText(const QString& text, double maxWidth, const ReportFont& font) {
+QStringList wrapText(const QString& text, double maxWidth, const ReportFont& font,
+                     double slack) {
   QStringList lines;
   QString normalised = text;
   normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   normalised.replace(u'\r', u'\n');
   for (QStringView paragraph : QStringView(normalised).split(u'\n')) {
-    wrapParagraph(paragraph, maxWidth, font, lines);
+    wrapParagraph(paragraph, maxWidth, font, std::max(slack, 0.0), lines);
   }
   return lines;
 }

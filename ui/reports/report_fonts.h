@@ -55,7 +55,9 @@ double textWidth(QStringView text, const ReportFont& font);
 
 // Splits a text into lines no wider than maxWidth mm: line breaks in the text start a new line,
 // words go on while they fit, and a word wider than the whole width is broken between letters.
-QStringList wrapText(const QString& text, double maxWidth, const ReportFont& font);
+// A word that is at most `slack` mm too wide stays whole on a line of its own.
+QStringList wrapText(const QString& text, double maxWidth, const ReportFont& font,
+                     double slack = 0);
 
 // Calls f(codePoint) for every code point of the text, surrogate pairs joined.
 template <typename F>

@@ -13,6 +13,8 @@ namespace {
 // The narrowest a column without a fixed width gets when fixed columns claim the whole width.
 constexpr double kMinSharedWidth = 12;
 constexpr double kAfterTable = 5;
+// The least room kept between a word that eats into the padding and the cell's edge.
+constexpr double kWordEdge = 0.4;
 
 ResolvedCellStyle houseStyle() { return {}; }
 
@@ -237,8 +239,12 @@ private:
       for (int c = 0; c < cell.column; ++c) cell.x += widths[size_t(c)];
       cell.width = 0;
       for (int c = cell.column; c < cell.column + cell.span; ++c) cell.width += widths[size_t(c)];
-      const double inner = cell.width - cell.style.padding.left - cell.style.padding.right;
-      cell.lines = wrapText(cell.text, std::max(inner, 0.0), cell.style.font());
+      // A word may eat into the padding before it is broken between letters ("TREVAN" over
+      // "no." in a narrow column reads better slightly tight than split).
+      const double padding = cell.style.padding.left + cell.style.padding.right;
+      const double inner = cell.width - padding;
+      cell.lines = wrapText(cell.text, std::max(inner, 0.0), cell.style.font(),
+                            std::min(padding, cell.width) - kWordEdge);
     }
     row.measure();
   }
@@ -310,7 +316,16 @@ private:
     m_doc.setFont(s.font());
     m_doc.setTextColour(s.textColour);
     for (qsizetype i = 0; i < cell.lines.size(); ++i) {
-      m_doc.text(cell.lines[i], x, top + double(i) * lineHeight + baseline, s.halign);
+      const QString& line = cell.lines[i];
+      const double width = textWidth(line, s.font());
+      double left = x;
+      if (s.halign == HAlign::Right) left = x - width;
+      if (s.halign == HAlign::Center) left = x - width / 2;
+      // A word wider than the padded room stays inside the cell's edges.
+      const double lowest = cell.x + kWordEdge / 2;
+      const double highest = cell.x + cell.width - kWordEdge / 2 - width;
+      if (highest >= lowest) left = std::clamp(left, lowest, highest);
+      m_doc.text(line, left, top + double(i) * lineHeight + baseline);
     }
   }
 

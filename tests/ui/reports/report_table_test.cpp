@@ -148,6 +148,21 @@ TEST(ReportTable, ManyFixedColumnsNeverLeaveAColumnWithoutWidth) {
   }
 }
 
+TEST(ReportTable, AWordSlightlyWiderThanItsColumnStaysWholeInsideTheCell) {
+  ReportDocument doc = makeDoc();
+  TableOptions options;
+  options.columnStyles[0] = CellStyle{.width = 13, .halign = HAlign::Right};
+  doc.table({QStringLiteral("TREVAN\nno."), QStringLiteral("Angler")},
+            {{QStringLiteral("12345"), QStringLiteral("Pieter Nel")}}, options);
+  const PageText* head = test::findText(doc, 0, QStringLiteral("TREVAN"));
+  ASSERT_NE(head, nullptr);
+  EXPECT_GT(head->width, 13 - 2.4);
+  EXPECT_GE(head->x, 12);
+  EXPECT_LE(head->x + head->width, 12 + 13);
+  const PageText* number = test::findText(doc, 0, QStringLiteral("12345"));
+  EXPECT_NEAR(number->x + number->width, 12 + 13 - 1.2, 1e-9);
+}
+
 TEST(ReportTable, StylesStackFromTableToRowFillToColumnToCellToHook) {
   ReportDocument doc = makeDoc();
   TableOptions options;

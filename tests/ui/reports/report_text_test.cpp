@@ -73,6 +73,12 @@ TEST(WrapText, BreaksAtSpacesAndLineBreaksAndSplitsOverlongWords) {
   };
   for (const Case& c : cases) EXPECT_EQ(wrapText(c.text, c.width, font), c.lines) << c.text.toStdString();
 
+  // A word a little too wide stays whole when the caller allows it some slack.
+  const double trevan = textWidth(u"TREVAN", font);
+  EXPECT_EQ(wrapText(QStringLiteral("TREVAN no."), trevan - 1, font, 2),
+            (QStringList{QStringLiteral("TREVAN"), QStringLiteral("no.")}));
+  EXPECT_GT(wrapText(QStringLiteral("TREVAN"), trevan - 3, font, 2).size(), 1);
+
   const QString word = QStringLiteral("Vanderbijlparkhengelklub");
   const double width = textWidth(word, font) / 3;
   const QStringList pieces = wrapText(word, width, font);
