@@ -157,8 +157,7 @@ private:
   Row makeRow(const TableRow& cells, TableSection section, int index, bool plainTextsPrintable) {
     Row row;
     int column = 0;
-    for (const TableCell& source : cells) {
-      if (column >= m_columns) break;
+    auto addCell = [&](const TableCell& source) {
       Cell cell;
       cell.column = column;
       cell.span = std::clamp(source.colSpan, 1, m_columns - column);
@@ -179,16 +178,13 @@ private:
       }
       column += cell.span;
       row.cells.push_back(std::move(cell));
+    };
+    for (const TableCell& source : cells) {
+      if (column >= m_columns) break;
+      addCell(source);
     }
     // A short row is completed with empty cells so that every row is framed across the table.
-    while (column < m_columns) {
-      Cell cell;
-      cell.column = column++;
-      cell.style = m_tableStyle;
-      if (section == TableSection::Head) cell.style.apply(headStyle());
-      if (section == TableSection::Body && index % 2 == 0) cell.style.fill = alternateFill();
-      row.cells.push_back(std::move(cell));
-    }
+    while (column < m_columns) addCell(TableCell());
     return row;
   }
 
@@ -252,6 +248,7 @@ private:
   // A row taller than a page's room is cut into pieces that each fit, every piece taking the
   // next lines of each cell: the row then runs over pages instead of never finding room.
   std::vector<Row> splitTallRows(double room) const {
+    if (room <= 0) return m_body;  // head rows fill the page: rows can only run past it
     std::vector<Row> out;
     out.reserve(m_body.size());
     for (const Row& row : m_body) {
@@ -273,7 +270,7 @@ private:
           piece.cells[i].lines = row.cells[i].lines.mid(p * perPiece[i], perPiece[i]);
         }
         piece.measure();
-        piece.height = std::min(piece.height, std::max(room, 0.0));
+        piece.height = std::min(piece.height, room);
         out.push_back(std::move(piece));
       }
     }
