@@ -40,6 +40,12 @@ void ReportDocument::addText(size_t page, const QString& text, double x, double 
   m_pages[page].items.push_back(PageText{left, y, width, text, m_font, m_textColour});
 }
 
+void ReportDocument::placeText(const QString& text, double left, double y, double width) {
+  if (text.isEmpty()) return;
+  m_pages.back().items.push_back(PageText{left, y, width, text, m_font, m_textColour});
+  m_pageFresh = false;
+}
+
 void ReportDocument::text(const QString& text, double x, double y, HAlign align) {
   addText(m_pages.size() - 1, text, x, y, align);
   m_pageFresh = false;

@@ -71,6 +71,8 @@ private:
   friend class TableBuilder;
   void add(PageItem item);
   void addText(size_t page, const QString& text, double x, double y, HAlign align);
+  // A text whose left end and width are already known, in the current font and colour.
+  void placeText(const QString& text, double left, double y, double width);
   void printLines(const QStringList& lines, double x, double y, double step);
   // Whether a new page would give more room: the current one holds something or starts lower.
   bool newPageHelps() const { return !m_pageFresh || m_y > kTableTop; }

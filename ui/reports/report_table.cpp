@@ -322,7 +322,7 @@ private:
       const double lowest = cell.x + kWordEdge / 2;
       const double highest = cell.x + cell.width - kWordEdge / 2 - width;
       if (highest >= lowest) left = std::clamp(left, lowest, highest);
-      m_doc.text(line, left, top + double(i) * lineHeight + baseline);
+      m_doc.placeText(line, left, top + double(i) * lineHeight + baseline, width);
     }
   }
 
