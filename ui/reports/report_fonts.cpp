@@ -38,14 +38,14 @@ ReportFontFace::ReportFontFace(const QByteArray& fontData, bool bold)
   for (qsizetype i = 0; i < kBmpSize; ++i) {
     if (!QChar::isSurrogate(char32_t(i))) all[i] = QChar(char16_t(i));
   }
-  m_glyphs.assign(kBmpSize, 0);
+  std::vector<quint32> glyphs(kBmpSize, 0);
   int count = int(kBmpSize);
-  if (!m_raw.glyphIndexesForChars(all.constData(), int(kBmpSize), m_glyphs.data(), &count) ||
+  if (!m_raw.glyphIndexesForChars(all.constData(), int(kBmpSize), glyphs.data(), &count) ||
       count != kBmpSize) {
-    m_glyphs.assign(kBmpSize, 0);
+    glyphs.assign(kBmpSize, 0);
   }
   std::vector<QPointF> advances(kBmpSize);
-  m_raw.advancesForGlyphIndexes(m_glyphs.data(), advances.data(), int(kBmpSize),
+  m_raw.advancesForGlyphIndexes(glyphs.data(), advances.data(), int(kBmpSize),
                                 QRawFont::UseDesignMetrics);
   m_advances.resize(kBmpSize);
   for (qsizetype i = 0; i < kBmpSize; ++i) {
@@ -64,32 +64,14 @@ QRawFont ReportFontFace::paintFont(double pixelSize) const {
   return raw;
 }
 
-void ReportFontFace::lookUp(char32_t c, quint32& glyph, double& advance) const {
-  if (c < kBmpSize && !m_glyphs.empty()) {
-    glyph = m_glyphs[c];
-    advance = m_advances[c];
-    return;
-  }
+double ReportFontFace::advance(char32_t c) const {
+  if (c < kBmpSize && !m_advances.empty()) return m_advances[c];
   const char32_t text[] = {c};
   const QList<quint32> glyphs = m_raw.glyphIndexesForString(QString::fromUcs4(text, 1));
-  glyph = glyphs.isEmpty() ? 0 : glyphs.front();
+  const quint32 glyph = glyphs.isEmpty() ? 0 : glyphs.front();
   QPointF adv;
   m_raw.advancesForGlyphIndexes(&glyph, &adv, 1, QRawFont::UseDesignMetrics);
-  advance = adv.x() / kReferenceSize;
-}
-
-quint32 ReportFontFace::glyph(char32_t c) const {
-  quint32 g = 0;
-  double a = 0;
-  lookUp(c, g, a);
-  return g;
-}
-
-double ReportFontFace::advance(char32_t c) const {
-  quint32 g = 0;
-  double a = 0;
-  lookUp(c, g, a);
-  return a;
+  return adv.x() / kReferenceSize;
 }
 
 const ReportFontFace& reportFontFace(bool bold) {

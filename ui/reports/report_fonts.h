@@ -19,7 +19,7 @@ inline constexpr double kLineSpacing = 1.15;
 // Distance between the baselines of two lines of wrapped text, in mm.
 inline double lineHeightMm(double sizePt) { return sizePt * kLineSpacing * kMmPerPt; }
 
-// One face with its glyphs and unhinted advances looked up once, so measuring never shapes text.
+// One face with its unhinted advances looked up once, so measuring never shapes text.
 class ReportFontFace {
 public:
   // Reads the face's metrics and registers it with the application's fonts, which the PDF
@@ -29,19 +29,15 @@ public:
   bool isValid() const { return m_raw.isValid(); }
   // The registered face at an arbitrary size, for painting; its glyph numbers are its own.
   QRawFont paintFont(double pixelSize) const;
-  quint32 glyph(char32_t c) const;
   // Advance width in ems.
   double advance(char32_t c) const;
   double ascent() const { return m_ascent; }
   double descent() const { return m_descent; }
 
 private:
-  void lookUp(char32_t c, quint32& glyph, double& advance) const;
-
   QString m_family;
   bool m_bold = false;
   QRawFont m_raw;
-  std::vector<quint32> m_glyphs;  // by BMP code unit
   std::vector<float> m_advances;  // by BMP code unit
   double m_ascent = 0.9;
   double m_descent = 0.2;

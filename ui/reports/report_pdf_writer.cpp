@@ -36,7 +36,18 @@ public:
       positions.append(QPointF(x, 0));
       x += face.advance(c) * pixelSize;
     });
-    if (positions.size() != glyphs.size()) return;
+    if (positions.size() != glyphs.size()) {
+      // Characters and glyphs do not pair up: place the glyphs by their own advances.
+      QList<QPointF> advances(glyphs.size());
+      font.advancesForGlyphIndexes(glyphs.constData(), advances.data(), int(glyphs.size()),
+                                   QRawFont::UseDesignMetrics);
+      positions.clear();
+      x = 0;
+      for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, 0));
+        x += advance.x();
+      }
+    }
     QGlyphRun run;
     run.setRawFont(font);
     run.setGlyphIndexes(glyphs);

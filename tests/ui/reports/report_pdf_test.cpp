@@ -73,5 +73,18 @@ TEST(ReportPdf, TextReadsBackInPageOrder) {
   EXPECT_TRUE(pages[2].contains(QStringLiteral("Page 3 of 3")));
 }
 
+TEST(ReportPdf, CharactersOutsideTheFontOrBrokenStillWriteTheRest) {
+  ReportDocument doc(test::sampleHeading(), test::reportTexts(), test::fixedClock());
+  const QString lone = QString(QChar(0xD83D));  // half a surrogate pair, as a damaged name may hold
+  doc.table({QStringLiteral("Angler")},
+            {{QStringLiteral("Sipho \U0001F3A3 Dlamini")},
+             {QStringLiteral("Lee \u674E")},
+             {QStringLiteral("Anna") + lone + QStringLiteral(" Smit")}});
+  const QString text = test::popplerOutput(QStringLiteral("pdftotext"), {}, doc.finish());
+  for (const char* name : {"Sipho", "Dlamini", "Lee", "Smit"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora
