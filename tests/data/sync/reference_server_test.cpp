@@ -139,20 +139,26 @@ TEST_F(ReferenceServerTest, LoginGivesATokenOnlyForTheRightPassword) {
 }
 
 TEST(ReferenceServerLogin, RepeatedFailuresAreRefusedUntilTheLockoutPasses) {
+  auto now = std::chrono::steady_clock::time_point{};
   ReferenceServerOptions options;
-  options.loginLimits = {3, std::chrono::milliseconds(100)};
+  options.loginLimits = {3, std::chrono::milliseconds(60'000), [&now] { return now; }};
   ReferenceServer server(options);
   server.addUser("sam", "sam-pass", "Sam Scorer", Role::Scorer);
-  auto login = [&](const char* password) {
+  server.addUser("ada", "ada-pass", "Ada Admin", Role::Admin);
+  auto login = [&](const char* username, const char* password) {
     return call(server.baseUrl(), "POST", "/api/v1/login",
-                toJsonText(Json{{"username", "sam"}, {"password", password}, {"device", "Kelvora"}}))
+                toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}))
         .status;
   };
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(login("wrong"), 401);
-  EXPECT_EQ(login("sam-pass"), 429);  // even the right password, while locked out
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_EQ(login("sam-pass"), 200);
-  EXPECT_EQ(login("wrong"), 401);  // a success starts the count again
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(login("sam", "wrong"), 401);
+  EXPECT_EQ(login("sam", "sam-pass"), 429);  // even the right password, while locked out
+  EXPECT_EQ(login("ada", "ada-pass"), 200);  // another user name is not locked out
+  now += std::chrono::milliseconds(59'999);
+  EXPECT_EQ(login("sam", "sam-pass"), 429);
+  now += std::chrono::milliseconds(1);
+  EXPECT_EQ(login("sam", "sam-pass"), 200);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(login("sam", "wrong"), 401);  // a success starts the count again
+  EXPECT_EQ(login("sam", "wrong"), 429);
 }
 
 TEST_F(ReferenceServerTest, EveryCallAfterLoginNeedsALiveSession) {
@@ -467,18 +473,19 @@ TEST_F(ReferenceServerTest, FailNextAnswersTheGivenStatusAndChangesNothing) {
 }
 
 TEST_F(ReferenceServerTest, HeldAnswersWaitForTheRelease) {
-  server.holdAnswers();
+  server.holdAnswers("/api/v1/sync");
   Answer held;
   std::thread request([&] { held = sync(scorer, syncBody("c1", 0, {change("meta", meta("Vaal", ""))})); });
   ASSERT_TRUE(eventually([&] { return server.heldCount() == 1; }));
   EXPECT_EQ(held.status, -1);
   EXPECT_EQ(server.requestsTo("/api/v1/sync").size(), 1u);  // logged on arrival
   EXPECT_FALSE(server.revision("c1"));                      // not applied yet
+  EXPECT_EQ(api("GET", "me", scorer).status, 200);          // other paths are answered
   server.releaseAnswers();
   request.join();
   EXPECT_EQ(held.status, 200);
   EXPECT_EQ(server.heldCount(), 0);
-  EXPECT_EQ(api("GET", "me", scorer).status, 200);  // no longer holding
+  EXPECT_EQ(sync(scorer, syncBody("c1", 1)).status, 200);  // no longer holding
 }
 
 TEST_F(ReferenceServerTest, ADownServerRefusesConnectionsAndComesBackWithItsState) {

@@ -92,7 +92,7 @@ const ServerUser* Accounts::findById(std::string_view id) const {
 }
 
 LoginResult Accounts::login(std::string_view username, std::string_view password) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = m_limits.clock();
   const std::string folded = foldCase(username);
   auto failures = m_failures.find(folded);
   if (failures != m_failures.end() && failures->second.count >= m_limits.maxFailures) {

@@ -6,6 +6,7 @@
 #include "support/reference_server/secrets.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ Json userJson(const ServerUser& user);
 struct LoginLimits {
   int maxFailures = 5;                          // failed logins of one user name before 429
   std::chrono::milliseconds lockout{60'000};    // how long 429 lasts after the last failure
+  // The clock the lockout is measured with; tests pass one they move by hand.
+  std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 enum class LoginOutcome { LoggedIn, WrongCredentials, TooManyAttempts };

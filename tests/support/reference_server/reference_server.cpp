@@ -213,7 +213,7 @@ std::string ReferenceServer::baseUrl() const {
 void ReferenceServer::handle(const httplib::Request& request, httplib::Response& response) {
   std::unique_lock lock(m_mutex);
   if (m_options.keepRequestLog) m_log.push_back(logEntry(request));
-  if (m_holding) {
+  if (m_holding && request.path.compare(0, m_holdPrefix.size(), m_holdPrefix) == 0) {
     ++m_held;
     m_releaseCondition.wait(lock, [this] { return !m_holding; });
     --m_held;
@@ -367,9 +367,10 @@ void ReferenceServer::failNext(int count, int status, std::string body, std::str
   m_failRules.push_back({count, status, std::move(body), std::move(pathPrefix)});
 }
 
-void ReferenceServer::holdAnswers() {
+void ReferenceServer::holdAnswers(std::string pathPrefix) {
   std::lock_guard lock(m_mutex);
   m_holding = true;
+  m_holdPrefix = std::move(pathPrefix);
 }
 
 void ReferenceServer::releaseAnswers() {

@@ -101,8 +101,9 @@ public:
   // Failures. The next `count` requests whose path begins with `pathPrefix` (every request when
   // it is empty) answer `status` with `body` and change nothing.
   void failNext(int count, int status, std::string body, std::string pathPrefix = {});
-  // Requests that arrive from now on are logged, then wait unanswered until releaseAnswers().
-  void holdAnswers();
+  // Requests that arrive from now on, and whose path begins with `pathPrefix` (every request
+  // when it is empty), are logged, then wait unanswered until releaseAnswers().
+  void holdAnswers(std::string pathPrefix = {});
   void releaseAnswers();
   int heldCount() const;
   // Closes the listening socket: new connections are refused while every state is kept. Answers
@@ -141,6 +142,7 @@ private:
   std::deque<FailRule> m_failRules;
   std::vector<LoggedRequest> m_log;
   bool m_holding = false;
+  std::string m_holdPrefix;
   int m_held = 0;
   bool m_down = false;
   Listener m_listener;
