@@ -3,8 +3,19 @@
 #include "support/reference_server/api_failure.h"
 #include "support/reference_server/reference_server.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -67,6 +78,24 @@ Json itemMap(const Json& answer) {
   Json map = Json::object();
   for (const Json& item : answer.at("items")) map[item.at("key").get<std::string>()] = item.at("value");
   return map;
+}
+
+// Whether a connection to the port is accepted and then closed without a byte of answer.
+bool acceptedThenClosed(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool closed = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET /api/v1/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char byte = 0;
+    closed = ::recv(fd, &byte, 1, 0) <= 0;
+  }
+  ::close(fd);
+  return closed;
 }
 
 template <typename Condition>
@@ -488,12 +517,22 @@ TEST_F(ReferenceServerTest, HeldAnswersWaitForTheRelease) {
   EXPECT_EQ(sync(scorer, syncBody("c1", 1)).status, 200);  // no longer holding
 }
 
-TEST_F(ReferenceServerTest, ADownServerRefusesConnectionsAndComesBackWithItsState) {
+TEST(ReferenceServerPort, IsNeverSharedWithASecondServer) {
+  ReferenceServer first;
+  ReferenceServerOptions options;
+  options.port = first.port();
+  EXPECT_THROW(ReferenceServer second(options), std::runtime_error);
+  first.goDown();
+  EXPECT_THROW(ReferenceServer second(options), std::runtime_error);
+}
+
+TEST_F(ReferenceServerTest, ADownServerClosesConnectionsAndComesBackWithItsState) {
   server.syncAs("sam", syncBody("c1", 0, {change("meta", meta("Vaal", ""))}));
   const int port = server.port();
   server.goDown();
   EXPECT_TRUE(server.isDown());
   EXPECT_EQ(api("GET", "me", scorer).status, -1);
+  EXPECT_TRUE(acceptedThenClosed(port));  // not refused: accepted and closed unanswered
   server.comeBack();
   EXPECT_EQ(server.port(), port);
   EXPECT_EQ(api("GET", "me", scorer).status, 200);
@@ -516,6 +555,39 @@ TEST_F(ReferenceServerTest, TheLogHoldsEveryRequestAsSent) {
   EXPECT_EQ(log[1].path, "/api/publish.php");
   EXPECT_EQ(log[1].query, "slug=a%20b");
   EXPECT_EQ(log[1].json(), nullptr);
+}
+
+TEST_F(ReferenceServerTest, QtsNetworkStackGetsAnswersPackagesAndTheDownServersSilence) {
+  QNetworkAccessManager manager;
+  auto finish = [](QNetworkReply* reply) {
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    return reply->isFinished() || finished.wait(10'000);
+  };
+  auto url = [&](const std::string& path) { return QUrl(QString::fromStdString(server.baseUrl() + path)); };
+
+  QNetworkRequest login(url("/api/v1/login"));
+  login.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+  std::unique_ptr<QNetworkReply> reply(
+      manager.post(login, QByteArrayLiteral(R"({"username":"sam","password":"sam-pass","device":"Kelvora"})")));
+  ASSERT_TRUE(finish(reply.get()));
+  EXPECT_EQ(reply->error(), QNetworkReply::NoError);
+  EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+  EXPECT_EQ(parseJson(reply->readAll().toStdString()).at("user").at("role"), "scorer");
+
+  // A package of unannounced size arrives whole.
+  const std::string package(100'000, 'p');
+  server.setUpdateFile("/updates/kelvora.tar.gz", package, "application/gzip", false);
+  reply.reset(manager.get(QNetworkRequest(url("/updates/kelvora.tar.gz"))));
+  ASSERT_TRUE(finish(reply.get()));
+  EXPECT_EQ(reply->readAll().toStdString(), package);
+  EXPECT_FALSE(reply->header(QNetworkRequest::ContentLengthHeader).isValid());
+
+  // While down, the request ends in a network error and no HTTP status.
+  server.goDown();
+  reply.reset(manager.get(QNetworkRequest(url("/api/v1/me"))));
+  ASSERT_TRUE(finish(reply.get()));
+  EXPECT_NE(reply->error(), QNetworkReply::NoError);
+  EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
 }
 
 class ReferenceServerDataFileTest : public ::testing::Test {
@@ -589,6 +661,57 @@ TEST_F(ReferenceServerDataFileTest, AnUnusableDataFileStopsTheStartAndIsLeftAlon
     EXPECT_THROW(ReferenceServer server(options), std::runtime_error);
     EXPECT_EQ(fileText(), text);
   }
+}
+
+// The development server that ./run.sh starts: its ready line, demo accounts and data file.
+TEST_F(ReferenceServerDataFileTest, TheDevelopmentServerKeepsItsDataAcrossARestart) {
+  auto start = [&](QProcess& process) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("KELVORA_DEV_ADMIN_PASSWORD"));
+    environment.remove(QStringLiteral("KELVORA_DEV_VIEWER_PASSWORD"));
+    environment.insert(QStringLiteral("KELVORA_DEV_SCORER_PASSWORD"), QStringLiteral("chosen-pass"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KELVORA_BINARY_DIR "/devserver/kelvora-devserver"),
+                  {QStringLiteral("--data"), QString::fromStdString(options.dataFile),
+                   QStringLiteral("--port"), QStringLiteral("0")});
+    std::string output;
+    const std::string ready = "Kelvora development server on ";
+    while (output.find('\n') == std::string::npos && process.waitForReadyRead(60'000))
+      output += process.readAllStandardOutput().toStdString();
+    const auto at = output.find(ready);
+    if (at == std::string::npos) return std::string();
+    const auto end = output.find(' ', at + ready.size());
+    return output.substr(at + ready.size(), end - at - ready.size());
+  };
+  auto login = [](const std::string& baseUrl, const char* username, const char* password) {
+    return call(baseUrl, "POST", "/api/v1/login",
+                toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}));
+  };
+  auto stop = [](QProcess& process) {
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(30'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+  };
+
+  QProcess first;
+  const std::string firstUrl = start(first);
+  ASSERT_EQ(firstUrl.rfind("http://127.0.0.1:", 0), 0u) << firstUrl;
+  EXPECT_EQ(login(firstUrl, "admin", "demo-admin").body.at("user").at("role"), "admin");
+  EXPECT_EQ(login(firstUrl, "scorer", "demo-scorer").status, 401);
+  const Answer scorer = login(firstUrl, "scorer", "chosen-pass");
+  ASSERT_EQ(scorer.status, 200);
+  const httplib::Headers session{{"X-Kelvora-Session", scorer.body.at("token").get<std::string>()}};
+  call(firstUrl, "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0, {change("meta", meta("Vaal", ""))})), session);
+  stop(first);
+
+  QProcess second;
+  const std::string secondUrl = start(second);
+  ASSERT_FALSE(secondUrl.empty());
+  const Answer answer = call(secondUrl, "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(itemMap(answer.body), (Json{{"meta", meta("Vaal", "")}}));
+  stop(second);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "support/reference_server/reference_server.h"
 
 #include "support/reference_server/api_failure.h"
+#include "support/reference_server/closing_listener.h"
 #include "support/reference_server/server_data.h"
 
 #include <httplib.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +149,7 @@ ReferenceServer::~ReferenceServer() {
     m_holding = false;
   }
   m_releaseCondition.notify_all();
+  m_closer.reset();
   if (m_listener.http) m_listener.http->stop();
   if (m_listener.thread.joinable()) m_listener.thread.join();
   for (auto& retired : m_retired)
@@ -156,6 +159,12 @@ ReferenceServer::~ReferenceServer() {
 void ReferenceServer::listen() {
   auto http = std::make_unique<httplib::Server>();
   http->set_keep_alive_max_count(1);  // one request per connection: going down is immediate
+  // SO_REUSEADDR alone: the port can be taken again after going down, but never shared with a
+  // second server at the same time (httplib's default, SO_REUSEPORT, would allow that).
+  http->set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http->set_payload_max_length(kMaxBody);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
@@ -388,23 +397,23 @@ int ReferenceServer::heldCount() const {
 
 void ReferenceServer::goDown() {
   std::lock_guard lock(m_mutex);
-  if (m_down) return;
-  m_down = true;
+  if (m_closer) return;
   m_listener.http->stop();
   m_retired.push_back(std::move(m_listener));
   m_listener = {};
+  m_closer = std::make_unique<ClosingListener>(m_port);
 }
 
 void ReferenceServer::comeBack() {
   std::lock_guard lock(m_mutex);
-  if (!m_down) return;
+  if (!m_closer) return;
+  m_closer.reset();
   listen();
-  m_down = false;
 }
 
 bool ReferenceServer::isDown() const {
   std::lock_guard lock(m_mutex);
-  return m_down;
+  return m_closer != nullptr;
 }
 
 std::vector<LoggedRequest> ReferenceServer::requests() const {

@@ -30,6 +30,7 @@ struct Response;
 namespace kelvora::test {
 
 struct ServerData;
+class ClosingListener;
 
 struct ReferenceServerOptions {
   int port = 0;            // 0: a free port
@@ -106,8 +107,9 @@ public:
   void holdAnswers(std::string pathPrefix = {});
   void releaseAnswers();
   int heldCount() const;
-  // Closes the listening socket: new connections are refused while every state is kept. Answers
-  // already under way (or held) still complete. comeBack() listens on the same port again.
+  // Stops answering while every state is kept: each new connection is closed at once without an
+  // answer. Answers already under way (or held) still complete. comeBack() answers again on the
+  // same port.
   void goDown();
   void comeBack();
   bool isDown() const;
@@ -144,7 +146,7 @@ private:
   bool m_holding = false;
   std::string m_holdPrefix;
   int m_held = 0;
-  bool m_down = false;
+  std::unique_ptr<ClosingListener> m_closer;  // holds the port while down
   Listener m_listener;
   std::vector<Listener> m_retired;
 };
