@@ -2,6 +2,15 @@
 // the account and sync API (/api/v1/...), the publish API (/api/publish.php), the public pages
 // (/c/<slug>) and the update files (/updates/...). Tests drive it through the hooks below; the
 // standalone development server runs the same class with a data file.
+//
+//   ReferenceServer server;                          // a free port, nothing on disk
+//   server.addUser("sam", "secret", "Sam", Role::Scorer);
+//   const std::string token = server.openSession("sam");  // or log in over HTTP
+//   ... point the client at server.baseUrl(), let it sync ...
+//   EXPECT_EQ(server.revision(recordId), 1);
+//   EXPECT_EQ(server.requestsTo("/api/v1/sync").back().json()["since"], 0);
+//
+// Requests are answered one at a time, in the order they arrive.
 #pragma once
 
 #include "core/model/json.h"
