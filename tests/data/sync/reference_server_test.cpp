@@ -1,7 +1,7 @@
 // The reference web server that the sync, publishing and update tests talk to: its accounts,
 // merging by revision, roles, publishing, update files, failure hooks and data file.
-#include "support/reference_server/api_failure.h"
 #include "support/reference_server/reference_server.h"
+#include "support/reference_server/api_failure.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -39,9 +39,10 @@ Answer call(const std::string& baseUrl, const std::string& method, const std::st
   httplib::Client client(baseUrl);
   client.set_connection_timeout(std::chrono::seconds(5));
   client.set_read_timeout(std::chrono::seconds(10));
-  httplib::Result result = method == "GET"    ? client.Get(path, headers)
-                           : method == "POST" ? client.Post(path, headers, body, "application/json")
-                                              : client.Delete(path, headers, body, "application/json");
+  httplib::Result result = method == "GET" ? client.Get(path, headers)
+                           : method == "POST"
+                               ? client.Post(path, headers, body, "application/json")
+                               : client.Delete(path, headers, body, "application/json");
   Answer answer;
   if (!result) return answer;
   answer.status = result->status;
@@ -69,14 +70,16 @@ Json syncBody(const std::string& id, std::int64_t since, Json changes = Json::ar
 }
 
 Json meta(const std::string& name, const std::string& dates) {
-  return Json{{"name", name}, {"createdAt", "2025-04-01T08:00:00.000Z"},
+  return Json{{"name", name},
+              {"createdAt", "2025-04-01T08:00:00.000Z"},
               {"competition", {{"name", name}, {"dates", dates}}}};
 }
 
 // The answer's items as key -> value, in their order.
 Json itemMap(const Json& answer) {
   Json map = Json::object();
-  for (const Json& item : answer.at("items")) map[item.at("key").get<std::string>()] = item.at("value");
+  for (const Json& item : answer.at("items"))
+    map[item.at("key").get<std::string>()] = item.at("value");
   return map;
 }
 
@@ -108,7 +111,7 @@ bool eventually(Condition condition) {
 }
 
 class ReferenceServerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     server.addUser("ada", "ada-pass", "Ada Admin", Role::Admin);
     server.addUser("sam", "sam-pass", "Sam Scorer", Role::Scorer);
@@ -160,7 +163,8 @@ TEST_F(ReferenceServerTest, LoginGivesATokenOnlyForTheRightPassword) {
       EXPECT_TRUE(answer.body.at("error").is_string());
       continue;
     }
-    EXPECT_EQ(answer.body.at("user"), (Json{{"id", "user-2"}, {"name", "Sam Scorer"}, {"role", "scorer"}}));
+    EXPECT_EQ(answer.body.at("user"),
+              (Json{{"id", "user-2"}, {"name", "Sam Scorer"}, {"role", "scorer"}}));
     const Answer me = api("GET", "me", answer.body.at("token").get<std::string>());
     EXPECT_EQ(me.status, 200);
     EXPECT_EQ(me.body.at("user").at("name"), "Sam Scorer");
@@ -176,7 +180,8 @@ TEST(ReferenceServerLogin, RepeatedFailuresAreRefusedUntilTheLockoutPasses) {
   server.addUser("ada", "ada-pass", "Ada Admin", Role::Admin);
   auto login = [&](const char* username, const char* password) {
     return call(server.baseUrl(), "POST", "/api/v1/login",
-                toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}))
+                toJsonText(
+                    Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}))
         .status;
   };
   for (int i = 0; i < 3; ++i) EXPECT_EQ(login("sam", "wrong"), 401);
@@ -186,7 +191,8 @@ TEST(ReferenceServerLogin, RepeatedFailuresAreRefusedUntilTheLockoutPasses) {
   EXPECT_EQ(login("sam", "sam-pass"), 429);
   now += std::chrono::milliseconds(1);
   EXPECT_EQ(login("sam", "sam-pass"), 200);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(login("sam", "wrong"), 401);  // a success starts the count again
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(login("sam", "wrong"), 401);  // a success starts the count again
   EXPECT_EQ(login("sam", "wrong"), 429);
 }
 
@@ -214,9 +220,10 @@ TEST_F(ReferenceServerTest, ARoleChangeAppliesToTheSessionsOfThatUser) {
 }
 
 TEST_F(ReferenceServerTest, TwoClientsChangeSetsMergeByRevision) {
-  const Answer first = sync(scorer, syncBody("c1", 0, {change("meta", meta("Vaal Oewer", "5-6 April 2025")),
-                                                       change("rules", {{"id", "r"}}),
-                                                       change("team:A", {{"name", "Alpha"}, {"_o", 0}})}));
+  const Answer first = sync(scorer, syncBody("c1", 0,
+                                             {change("meta", meta("Vaal Oewer", "5-6 April 2025")),
+                                              change("rules", {{"id", "r"}}),
+                                              change("team:A", {{"name", "Alpha"}, {"_o", 0}})}));
   ASSERT_EQ(first.status, 200);
   EXPECT_EQ(first.body.at("rev"), 1);
   EXPECT_EQ(first.body.at("items").size(), 3u);
@@ -225,20 +232,21 @@ TEST_F(ReferenceServerTest, TwoClientsChangeSetsMergeByRevision) {
   const Answer download = sync(admin, syncBody("c1", 0));
   EXPECT_EQ(download.body.at("rev"), 1);
   EXPECT_EQ(itemMap(download.body), itemMap(first.body));
-  const Answer catchUp = sync(admin, syncBody("c1", 1, {change("catch:1:a1", {{"fish", 3}, {"weightKg", 2.5}})}));
+  const Answer catchUp =
+      sync(admin, syncBody("c1", 1, {change("catch:1:a1", {{"fish", 3}, {"weightKg", 2.5}})}));
   EXPECT_EQ(catchUp.body.at("rev"), 2);
   EXPECT_EQ(itemMap(catchUp.body), (Json{{"catch:1:a1", {{"fish", 3}, {"weightKg", 2.5}}}}));
 
   // The first client sends at its old revision: it gets the other's change and its own.
-  const Answer merged = sync(scorer, syncBody("c1", 1, {change("team:A", {{"name", "Alpha 2"}, {"_o", 0}}),
-                                                        change("pen:1:a1", 1),
-                                                        change("pen:1:a1", 2),
-                                                        change("catch:1:a2", {{"fish", 1}})}));
+  const Answer merged = sync(
+      scorer, syncBody("c1", 1,
+                       {change("team:A", {{"name", "Alpha 2"}, {"_o", 0}}), change("pen:1:a1", 1),
+                        change("pen:1:a1", 2), change("catch:1:a2", {{"fish", 1}})}));
   EXPECT_EQ(merged.body.at("rev"), 3);
   EXPECT_EQ(itemMap(merged.body), (Json{{"team:A", {{"name", "Alpha 2"}, {"_o", 0}}},
-                                         {"catch:1:a1", {{"fish", 3}, {"weightKg", 2.5}}},
-                                         {"pen:1:a1", 2},
-                                         {"catch:1:a2", {{"fish", 1}}}}));
+                                        {"catch:1:a1", {{"fish", 3}, {"weightKg", 2.5}}},
+                                        {"pen:1:a1", 2},
+                                        {"catch:1:a2", {{"fish", 1}}}}));
 
   // A removal travels as null after a revision, and is absent from a whole download.
   const Answer removal = sync(admin, syncBody("c1", 2, {change("catch:1:a2", nullptr)}));
@@ -248,7 +256,8 @@ TEST_F(ReferenceServerTest, TwoClientsChangeSetsMergeByRevision) {
   EXPECT_TRUE(sync(viewer, syncBody("c1", 4)).body.at("items").empty());
 
   // A revision the server never gave counts as none.
-  EXPECT_EQ(itemMap(sync(viewer, syncBody("c1", 99)).body), itemMap(sync(viewer, syncBody("c1", 0)).body));
+  EXPECT_EQ(itemMap(sync(viewer, syncBody("c1", 99)).body),
+            itemMap(sync(viewer, syncBody("c1", 0)).body));
 
   const Answer list = api("GET", "competitions", viewer);
   ASSERT_EQ(list.body.at("competitions").size(), 1u);
@@ -270,7 +279,9 @@ TEST_F(ReferenceServerTest, AnUnknownCompetitionAnswersRevisionZeroWithoutBeingC
 }
 
 TEST_F(ReferenceServerTest, RefusedChangesAnswer403AndChangeNothing) {
-  server.syncAs("sam", syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", Json::object())}));
+  server.syncAs(
+      "sam",
+      syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", Json::object())}));
   server.syncAs("sam", syncBody("c2", 0, {change("meta", meta("Dam", ""))}));
   server.refuseScorerUploads("c1", true);
   struct Case {
@@ -291,7 +302,8 @@ TEST_F(ReferenceServerTest, RefusedChangesAnswer403AndChangeNothing) {
     SCOPED_TRACE(c.what);
     const auto before = server.revision(c.id);
     const Json key = c.id == "_library" ? Json("rs:x") : Json("team:T");
-    const Answer answer = sync(c.token, syncBody(c.id, 0, {change(key.get<std::string>(), {{"name", "T"}})}));
+    const Answer answer =
+        sync(c.token, syncBody(c.id, 0, {change(key.get<std::string>(), {{"name", "T"}})}));
     EXPECT_EQ(answer.status, c.status);
     if (c.status == 403) {
       EXPECT_EQ(answer.body.at("ok"), false);
@@ -306,11 +318,13 @@ TEST_F(ReferenceServerTest, RefusedChangesAnswer403AndChangeNothing) {
 }
 
 TEST_F(ReferenceServerTest, TheLibraryTakesOnlyAnAdminsRuleSetsAndReachesEveryone) {
-  const Answer upload = sync(admin, syncBody("_library", 0, {change("rs:one", {{"id", "one"}}),
-                                                             change("rs:two", {{"id", "two"}})}));
+  const Answer upload =
+      sync(admin, syncBody("_library", 0,
+                           {change("rs:one", {{"id", "one"}}), change("rs:two", {{"id", "two"}})}));
   ASSERT_EQ(upload.status, 200);
   EXPECT_EQ(sync(admin, syncBody("_library", 1, {change("rs:two", nullptr)})).body.at("rev"), 2);
-  EXPECT_EQ(itemMap(sync(viewer, syncBody("_library", 0)).body), (Json{{"rs:one", {{"id", "one"}}}}));
+  EXPECT_EQ(itemMap(sync(viewer, syncBody("_library", 0)).body),
+            (Json{{"rs:one", {{"id", "one"}}}}));
   EXPECT_EQ(itemMap(sync(scorer, syncBody("_library", 1)).body), (Json{{"rs:two", nullptr}}));
   EXPECT_TRUE(api("GET", "competitions", admin).body.at("competitions").empty());
 
@@ -344,7 +358,9 @@ TEST_F(ReferenceServerTest, MalformedSyncRequestsAreRefusedWhole) {
 }
 
 TEST_F(ReferenceServerTest, ADeletedCompetitionAnswersAsDeleted) {
-  server.syncAs("sam", syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", Json::object())}));
+  server.syncAs(
+      "sam",
+      syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", Json::object())}));
   server.syncAs("sam", syncBody("c2", 0, {change("meta", meta("Dam", ""))}));
   server.deleteCompetition("c1");
   // A client deletes the other one with the change `deleted` true.
@@ -361,7 +377,8 @@ TEST_F(ReferenceServerTest, ADeletedCompetitionAnswersAsDeleted) {
       EXPECT_EQ(answer.body.at("items"), Json::array({{{"key", "deleted"}, {"value", true}}}));
     }
     // Late changes to a deleted competition are not kept.
-    EXPECT_EQ(itemMap(sync(scorer, syncBody(id, 1, {change("pen:1:a", 1)})).body), (Json{{"deleted", true}}));
+    EXPECT_EQ(itemMap(sync(scorer, syncBody(id, 1, {change("pen:1:a", 1)})).body),
+              (Json{{"deleted", true}}));
     EXPECT_EQ(server.revision(id), 2);
   }
   const Json list = api("GET", "competitions", viewer).body.at("competitions");
@@ -383,16 +400,39 @@ TEST_F(ReferenceServerTest, APurgedCompetitionIsGoneAndCanBeUploadedAgain) {
 
 TEST_F(ReferenceServerTest, APublishedDocumentIsServedAtItsPage) {
   const Json document = {
-      {"format", "kelvora-results"}, {"version", 1}, {"slug", "vaal-oewer-2025-1a2b3c4d"},
-      {"name", "Vaal <Oewer> & Co"}, {"venue", "Vaaldam"}, {"dates", "5-6 April 2025"},
-      {"rulesName", "Senior"}, {"bonusLabel", "PoC"}, {"weightDecimals", 2},
-      {"updatedAt", "2025-04-06T15:00:00.000Z"}, {"days", {1}}, {"daysWithResults", {1}},
-      {"teams", {{{"position", 1}, {"name", "Team \"Alpha\""}, {"days", {{{"points", 3}, {"position", 1}}}},
-                  {"fish", 12}, {"weightKg", 14.5}, {"points", 3}}}},
-      {"anglers", {{{"position", 1}, {"name", "Jan <script>"}, {"team", "Alpha"},
-                    {"days", {{{"peg", "A1"}, {"points", 1}}}}, {"fish", 5}, {"weightKg", 6.125}, {"points", 1}}}},
-      {"draw", {{{"day", 1}, {"zones", {{{"zone", "A"}, {"pegs", {{{"peg", "A1"}, {"subZone", 1},
-                                                                  {"team", "Alpha"}, {"angler", "Jan"}}}}}}}}}}};
+      {"format", "kelvora-results"},
+      {"version", 1},
+      {"slug", "vaal-oewer-2025-1a2b3c4d"},
+      {"name", "Vaal <Oewer> & Co"},
+      {"venue", "Vaaldam"},
+      {"dates", "5-6 April 2025"},
+      {"rulesName", "Senior"},
+      {"bonusLabel", "PoC"},
+      {"weightDecimals", 2},
+      {"updatedAt", "2025-04-06T15:00:00.000Z"},
+      {"days", {1}},
+      {"daysWithResults", {1}},
+      {"teams",
+       {{{"position", 1},
+         {"name", "Team \"Alpha\""},
+         {"days", {{{"points", 3}, {"position", 1}}}},
+         {"fish", 12},
+         {"weightKg", 14.5},
+         {"points", 3}}}},
+      {"anglers",
+       {{{"position", 1},
+         {"name", "Jan <script>"},
+         {"team", "Alpha"},
+         {"days", {{{"peg", "A1"}, {"points", 1}}}},
+         {"fish", 5},
+         {"weightKg", 6.125},
+         {"points", 1}}}},
+      {"draw",
+       {{{"day", 1},
+         {"zones",
+          {{{"zone", "A"},
+            {"pegs",
+             {{{"peg", "A1"}, {"subZone", 1}, {"team", "Alpha"}, {"angler", "Jan"}}}}}}}}}}};
   const httplib::Headers session{{"X-Kelvora-Session", scorer}};
   const Answer stored = publish("POST", "", toJsonText(document), session);
   ASSERT_EQ(stored.status, 200);
@@ -412,8 +452,9 @@ TEST_F(ReferenceServerTest, APublishedDocumentIsServedAtItsPage) {
   Json renamed = document;
   renamed["name"] = "Vaal Oewer Final";
   EXPECT_EQ(publish("POST", "", toJsonText(renamed), session).status, 200);
-  EXPECT_NE(call(server.baseUrl(), "GET", "/c/vaal-oewer-2025-1a2b3c4d").text.find("Vaal Oewer Final"),
-            std::string::npos);
+  EXPECT_NE(
+      call(server.baseUrl(), "GET", "/c/vaal-oewer-2025-1a2b3c4d").text.find("Vaal Oewer Final"),
+      std::string::npos);
   EXPECT_EQ(publish("DELETE", "?slug=vaal-oewer-2025-1a2b3c4d", "", session).status, 200);
   EXPECT_EQ(call(server.baseUrl(), "GET", "/c/vaal-oewer-2025-1a2b3c4d").status, 404);
   EXPECT_FALSE(server.publishedDocument("vaal-oewer-2025-1a2b3c4d"));
@@ -438,7 +479,8 @@ TEST_F(ReferenceServerTest, PublishingChecksItsCredentials) {
       {"a viewer's session", {{"X-Kelvora-Session", viewer}}, 403},
       {"a viewer's upload token", {{"X-Kelvora-Token", "viewer-upload"}}, 403},
   };
-  const std::string document = R"({"format":"kelvora-results","version":1,"slug":"dam-1","name":"Dam"})";
+  const std::string document =
+      R"({"format":"kelvora-results","version":1,"slug":"dam-1","name":"Dam"})";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(publish("GET", "", "", c.headers).status, c.status);
@@ -468,7 +510,8 @@ TEST_F(ReferenceServerTest, OnlyResultsDocumentsWithAGoodSlugArePublished) {
 
 TEST_F(ReferenceServerTest, UpdateFilesAreServedAsTheTestSetsThem) {
   EXPECT_EQ(call(server.baseUrl(), "GET", "/updates/latest.json").status, 404);
-  const Json manifest = {{"version", "0.2.0"}, {"url", server.baseUrl() + "/updates/kelvora-0.2.0.tar.gz"}};
+  const Json manifest = {{"version", "0.2.0"},
+                         {"url", server.baseUrl() + "/updates/kelvora-0.2.0.tar.gz"}};
   server.setUpdateManifest(manifest);
   const std::string package(40'000, 'k');
   server.setUpdateFile("/updates/kelvora-0.2.0.tar.gz", package);
@@ -504,7 +547,8 @@ TEST_F(ReferenceServerTest, FailNextAnswersTheGivenStatusAndChangesNothing) {
 TEST_F(ReferenceServerTest, HeldAnswersWaitForTheRelease) {
   server.holdAnswers("/api/v1/sync");
   Answer held;
-  std::thread request([&] { held = sync(scorer, syncBody("c1", 0, {change("meta", meta("Vaal", ""))})); });
+  std::thread request(
+      [&] { held = sync(scorer, syncBody("c1", 0, {change("meta", meta("Vaal", ""))})); });
   ASSERT_TRUE(eventually([&] { return server.heldCount() == 1; }));
   EXPECT_EQ(held.status, -1);
   EXPECT_EQ(server.requestsTo("/api/v1/sync").size(), 1u);  // logged on arrival
@@ -563,12 +607,14 @@ TEST_F(ReferenceServerTest, QtsNetworkStackGetsAnswersPackagesAndTheDownServersS
     QSignalSpy finished(reply, &QNetworkReply::finished);
     return reply->isFinished() || finished.wait(10'000);
   };
-  auto url = [&](const std::string& path) { return QUrl(QString::fromStdString(server.baseUrl() + path)); };
+  auto url = [&](const std::string& path) {
+    return QUrl(QString::fromStdString(server.baseUrl() + path));
+  };
 
   QNetworkRequest login(url("/api/v1/login"));
   login.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-  std::unique_ptr<QNetworkReply> reply(
-      manager.post(login, QByteArrayLiteral(R"({"username":"sam","password":"sam-pass","device":"Kelvora"})")));
+  std::unique_ptr<QNetworkReply> reply(manager.post(
+      login, QByteArrayLiteral(R"({"username":"sam","password":"sam-pass","device":"Kelvora"})")));
   ASSERT_TRUE(finish(reply.get()));
   EXPECT_EQ(reply->error(), QNetworkReply::NoError);
   EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
@@ -591,7 +637,7 @@ TEST_F(ReferenceServerTest, QtsNetworkStackGetsAnswersPackagesAndTheDownServersS
 }
 
 class ReferenceServerDataFileTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     folder = std::filesystem::temp_directory_path() /
              ("kelvora-reference-server-" + std::to_string(::getpid()) + "-" +
@@ -623,7 +669,9 @@ TEST_F(ReferenceServerDataFileTest, EverythingButTheTokensSurvivesARestart) {
     token = login.body.at("token").get<std::string>();
     const httplib::Headers session{{"X-Kelvora-Session", token}};
     call(server.baseUrl(), "POST", "/api/v1/sync",
-         toJsonText(syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("pen:1:a", nullptr)})), session);
+         toJsonText(
+             syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("pen:1:a", nullptr)})),
+         session);
     call(server.baseUrl(), "POST", "/api/publish.php",
          R"({"format":"kelvora-results","version":1,"slug":"vaal-1","name":"Vaal"})", session);
   }
@@ -636,7 +684,8 @@ TEST_F(ReferenceServerDataFileTest, EverythingButTheTokensSurvivesARestart) {
   ReferenceServer restarted(options);
   const httplib::Headers session{{"X-Kelvora-Session", token}};
   EXPECT_EQ(call(restarted.baseUrl(), "GET", "/api/v1/me", {}, session).status, 200);
-  const Answer answer = call(restarted.baseUrl(), "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
+  const Answer answer =
+      call(restarted.baseUrl(), "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
   EXPECT_EQ(answer.body.at("rev"), 1);
   EXPECT_EQ(itemMap(answer.body), (Json{{"meta", meta("Vaal", "")}}));
   const Answer later = call(restarted.baseUrl(), "POST", "/api/v1/sync",
@@ -644,7 +693,9 @@ TEST_F(ReferenceServerDataFileTest, EverythingButTheTokensSurvivesARestart) {
   EXPECT_EQ(later.body.at("rev"), 2);
   EXPECT_EQ(call(restarted.baseUrl(), "GET", "/c/vaal-1").status, 200);
   EXPECT_EQ(call(restarted.baseUrl(), "POST", "/api/v1/login",
-                 R"({"username":"sam","password":"sam-pass","device":"Kelvora"})").status, 200);
+                 R"({"username":"sam","password":"sam-pass","device":"Kelvora"})")
+                .status,
+            200);
 }
 
 TEST_F(ReferenceServerDataFileTest, AnUnusableDataFileStopsTheStartAndIsLeftAlone) {
@@ -669,7 +720,8 @@ TEST_F(ReferenceServerDataFileTest, TheDevelopmentServerKeepsItsDataAcrossAResta
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("KELVORA_DEV_ADMIN_PASSWORD"));
     environment.remove(QStringLiteral("KELVORA_DEV_VIEWER_PASSWORD"));
-    environment.insert(QStringLiteral("KELVORA_DEV_SCORER_PASSWORD"), QStringLiteral("chosen-pass"));
+    environment.insert(QStringLiteral("KELVORA_DEV_SCORER_PASSWORD"),
+                       QStringLiteral("chosen-pass"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KELVORA_BINARY_DIR "/devserver/kelvora-devserver"),
                   {QStringLiteral("--data"), QString::fromStdString(options.dataFile),
@@ -684,8 +736,9 @@ TEST_F(ReferenceServerDataFileTest, TheDevelopmentServerKeepsItsDataAcrossAResta
     return output.substr(at + ready.size(), end - at - ready.size());
   };
   auto login = [](const std::string& baseUrl, const char* username, const char* password) {
-    return call(baseUrl, "POST", "/api/v1/login",
-                toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}));
+    return call(
+        baseUrl, "POST", "/api/v1/login",
+        toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}));
   };
   auto stop = [](QProcess& process) {
     process.terminate();
@@ -702,13 +755,15 @@ TEST_F(ReferenceServerDataFileTest, TheDevelopmentServerKeepsItsDataAcrossAResta
   const Answer scorer = login(firstUrl, "scorer", "chosen-pass");
   ASSERT_EQ(scorer.status, 200);
   const httplib::Headers session{{"X-Kelvora-Session", scorer.body.at("token").get<std::string>()}};
-  call(firstUrl, "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0, {change("meta", meta("Vaal", ""))})), session);
+  call(firstUrl, "POST", "/api/v1/sync",
+       toJsonText(syncBody("c1", 0, {change("meta", meta("Vaal", ""))})), session);
   stop(first);
 
   QProcess second;
   const std::string secondUrl = start(second);
   ASSERT_FALSE(secondUrl.empty());
-  const Answer answer = call(secondUrl, "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
+  const Answer answer =
+      call(secondUrl, "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
   EXPECT_EQ(answer.status, 200);
   EXPECT_EQ(itemMap(answer.body), (Json{{"meta", meta("Vaal", "")}}));
   stop(second);

@@ -9,8 +9,9 @@ namespace {
 // User names compare without case (ASCII letters), as people type them.
 std::string foldCase(std::string_view text) {
   std::string folded(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
   return folded;
 }
 
@@ -25,9 +26,12 @@ std::string requireText(const Json& object, const char* key, const char* what) {
 
 std::string roleName(Role role) {
   switch (role) {
-    case Role::Admin: return "admin";
-    case Role::Scorer: return "scorer";
-    case Role::Viewer: return "viewer";
+    case Role::Admin:
+      return "admin";
+    case Role::Scorer:
+      return "scorer";
+    case Role::Viewer:
+      return "viewer";
   }
   return "viewer";
 }
@@ -96,7 +100,8 @@ LoginResult Accounts::login(std::string_view username, std::string_view password
   const std::string folded = foldCase(username);
   auto failures = m_failures.find(folded);
   if (failures != m_failures.end() && failures->second.count >= m_limits.maxFailures) {
-    if (now - failures->second.last < m_limits.lockout) return {LoginOutcome::TooManyAttempts, {}, nullptr};
+    if (now - failures->second.last < m_limits.lockout)
+      return {LoginOutcome::TooManyAttempts, {}, nullptr};
     m_failures.erase(failures);
   }
 
@@ -183,7 +188,8 @@ void Accounts::loadJson(const Json& json) {
     std::map<std::string, std::string, std::less<>> tokens;
     if (!list.is_array()) throw std::runtime_error(std::string("the ") + what + " are not a list");
     for (const Json& entry : list) {
-      if (!entry.is_object()) throw std::runtime_error(std::string("one of the ") + what + " is not an object");
+      if (!entry.is_object())
+        throw std::runtime_error(std::string("one of the ") + what + " is not an object");
       tokens[requireText(entry, "digest", what)] = requireText(entry, "userId", what);
     }
     return tokens;

@@ -32,8 +32,8 @@ struct ServerUser {
 Json userJson(const ServerUser& user);
 
 struct LoginLimits {
-  int maxFailures = 5;                          // failed logins of one user name before 429
-  std::chrono::milliseconds lockout{60'000};    // how long 429 lasts after the last failure
+  int maxFailures = 5;                        // failed logins of one user name before 429
+  std::chrono::milliseconds lockout{60'000};  // how long 429 lasts after the last failure
   // The clock the lockout is measured with; tests pass one they move by hand.
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
@@ -42,12 +42,12 @@ enum class LoginOutcome { LoggedIn, WrongCredentials, TooManyAttempts };
 
 struct LoginResult {
   LoginOutcome outcome = LoginOutcome::WrongCredentials;
-  std::string token;                  // set when logged in
-  const ServerUser* user = nullptr;   // set when logged in
+  std::string token;                 // set when logged in
+  const ServerUser* user = nullptr;  // set when logged in
 };
 
 class Accounts {
-public:
+ public:
   Accounts(HashStrength strength, LoginLimits limits);
 
   // Throws std::invalid_argument for an empty or taken user name (compared without case).
@@ -78,7 +78,7 @@ public:
   // Replaces everything from the data file's form; throws std::runtime_error when it is not one.
   void loadJson(const Json& json);
 
-private:
+ private:
   struct Failures {
     int count = 0;
     std::chrono::steady_clock::time_point last;

@@ -7,11 +7,12 @@
 namespace kelvora::test {
 
 class ApiFailure : public std::runtime_error {
-public:
-  ApiFailure(int status, const std::string& message) : std::runtime_error(message), m_status(status) {}
+ public:
+  ApiFailure(int status, const std::string& message)
+      : std::runtime_error(message), m_status(status) {}
   int status() const { return m_status; }
 
-private:
+ private:
   int m_status;
 };
 

@@ -16,7 +16,8 @@ namespace kelvora::test {
 
 ClosingListener::ClosingListener(int port) {
   m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (m_socket < 0) throw std::runtime_error(std::string("cannot open a socket: ") + std::strerror(errno));
+  if (m_socket < 0)
+    throw std::runtime_error(std::string("cannot open a socket: ") + std::strerror(errno));
   const int yes = 1;
   ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   sockaddr_in address{};

@@ -8,14 +8,14 @@
 namespace kelvora::test {
 
 class ClosingListener {
-public:
+ public:
   // Listens on 127.0.0.1:port; throws std::runtime_error when the port cannot be bound.
   explicit ClosingListener(int port);
   ~ClosingListener();
   ClosingListener(const ClosingListener&) = delete;
   ClosingListener& operator=(const ClosingListener&) = delete;
 
-private:
+ private:
   int m_socket = -1;
   std::atomic<bool> m_stop{false};
   std::thread m_thread;

@@ -142,7 +142,9 @@ Json CompetitionStore::list() const {
   Json list = Json::array();
   for (const Competition& competition : m_competitions) {
     if (competition.id == kLibraryId) continue;
-    Json entry{{"id", competition.id}, {"name", ""}, {"rev", competition.rev},
+    Json entry{{"id", competition.id},
+               {"name", ""},
+               {"rev", competition.rev},
                {"updatedAt", competition.updatedAt}};
     if (const Json* meta = competition.value("meta"); meta && meta->is_object()) {
       if (auto name = meta->find("name"); name != meta->end() && name->is_string())
@@ -150,7 +152,8 @@ Json CompetitionStore::list() const {
       auto details = meta->find("competition");
       if (details != meta->end() && details->is_object()) {
         auto dates = details->find("dates");
-        if (dates != details->end() && dates->is_string() && !dates->get_ref<const std::string&>().empty())
+        if (dates != details->end() && dates->is_string() &&
+            !dates->get_ref<const std::string&>().empty())
           entry["dates"] = *dates;
       }
     }
@@ -221,7 +224,9 @@ Json CompetitionStore::toJson() const {
 }
 
 void CompetitionStore::loadJson(const Json& json) {
-  auto fail = [](const std::string& what) { throw std::runtime_error("competition data: " + what); };
+  auto fail = [](const std::string& what) {
+    throw std::runtime_error("competition data: " + what);
+  };
   if (!json.is_object()) fail("not a JSON object");
   const Json list = json.value("competitions", Json::array());
   if (!list.is_array()) fail("the competitions are not a list");
@@ -253,7 +258,8 @@ void CompetitionStore::loadJson(const Json& json) {
     for (const Json& entry : entries) {
       if (!entry.is_object()) fail("an entry of " + competition.id + " is not a JSON object");
       const std::string key = text(entry, "key");
-      if (competition.index.count(key)) fail("the key " + key + " occurs twice in " + competition.id);
+      if (competition.index.count(key))
+        fail("the key " + key + " occurs twice in " + competition.id);
       competition.index.emplace(key, competition.entries.size());
       competition.entries.push_back({key, entry.value("value", Json()), revision(entry)});
     }

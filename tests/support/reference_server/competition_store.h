@@ -19,7 +19,7 @@ namespace kelvora::test {
 inline constexpr std::string_view kLibraryId = "_library";
 
 class CompetitionStore {
-public:
+ public:
   // One `sync` request of a logged-in user: checks the body and the user's right to send its
   // changes, applies them in order as one new revision, and gives the answer {ok, rev, items}.
   // Throws ApiFailure (400 for a malformed body, 403 for changes the user may not make); a
@@ -45,7 +45,7 @@ public:
   Json toJson() const;
   void loadJson(const Json& json);
 
-private:
+ private:
   struct Entry {
     std::string key;
     Json value;  // null: removed

@@ -14,7 +14,7 @@ namespace kelvora::test {
 bool isValidSlug(std::string_view slug);
 
 class Publications {
-public:
+ public:
   // Stores the document under its slug, replacing an earlier one. Throws ApiFailure 400 when it
   // is not a results document ("format" "kelvora-results", version 1, a valid slug).
   std::string publish(const Json& document, const ServerUser& by);
@@ -25,7 +25,7 @@ public:
   Json toJson() const;
   void loadJson(const Json& json);  // throws std::runtime_error for a malformed one
 
-private:
+ private:
   struct Published {
     Json document;
     std::string publishedAt;

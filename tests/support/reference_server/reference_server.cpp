@@ -35,7 +35,8 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 // httplib adds the socket's addresses to the request headers; they were not sent.
 bool isPseudoHeader(std::string_view name) {
-  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+         name == "LOCAL_PORT";
 }
 
 LoggedRequest logEntry(const httplib::Request& request) {
@@ -59,15 +60,15 @@ void writeReply(const Reply& reply, httplib::Response& response) {
     response.set_content(reply.file->bytes, reply.contentType);
   } else {
     auto file = reply.file;
-    response.set_chunked_content_provider(reply.contentType,
-                                          [file](std::size_t offset, httplib::DataSink& sink) {
-      if (offset >= file->bytes.size()) {
-        sink.done();
-        return true;
-      }
-      const std::size_t size = std::min(kChunk, file->bytes.size() - offset);
-      return sink.write(file->bytes.data() + offset, size);
-    });
+    response.set_chunked_content_provider(
+        reply.contentType, [file](std::size_t offset, httplib::DataSink& sink) {
+          if (offset >= file->bytes.size()) {
+            sink.done();
+            return true;
+          }
+          const std::size_t size = std::min(kChunk, file->bytes.size() - offset);
+          return sink.write(file->bytes.data() + offset, size);
+        });
   }
 }
 
@@ -135,7 +136,8 @@ ReferenceServer::ReferenceServer(ReferenceServerOptions options)
       try {
         m_data->loadJson(*stored);
       } catch (const std::runtime_error& fault) {
-        throw std::runtime_error("the data file " + m_options.dataFile + " cannot be used: " + fault.what());
+        throw std::runtime_error("the data file " + m_options.dataFile +
+                                 " cannot be used: " + fault.what());
       }
     }
   }
@@ -178,12 +180,14 @@ void ReferenceServer::listen() {
   http->Options(any, handler);
   http->set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request&, httplib::Response& response) {
-    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    response.set_content(errorReply(response.status, "HTTP " + std::to_string(response.status)).body,
-                         "application/json");
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        response.set_content(
+            errorReply(response.status, "HTTP " + std::to_string(response.status)).body,
+            "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+  http->set_exception_handler([](const httplib::Request&, httplib::Response& response,
+                                 std::exception_ptr error) {
     std::string what = "unknown error";
     try {
       std::rethrow_exception(error);
@@ -195,7 +199,8 @@ void ReferenceServer::listen() {
     response.set_content(errorReply(500, "The server failed: " + what).body, "application/json");
   });
   if (m_options.accessLog) {
-    http->set_logger([log = m_options.accessLog](const httplib::Request& request, const httplib::Response& response) {
+    http->set_logger([log = m_options.accessLog](const httplib::Request& request,
+                                                 const httplib::Response& response) {
       log(request.method + " " + request.path + " " + std::to_string(response.status));
     });
   }
@@ -244,7 +249,8 @@ void ReferenceServer::handle(const httplib::Request& request, httplib::Response&
       saveLocked();
     } catch (const std::runtime_error& fault) {
       // The change stays in memory and is written with the next one; the client sends it again.
-      reply = errorReply(500, std::string("The server could not store the change: ") + fault.what());
+      reply =
+          errorReply(500, std::string("The server could not store the change: ") + fault.what());
     }
   }
   lock.unlock();
@@ -310,7 +316,8 @@ void ReferenceServer::deleteCompetition(std::string_view id) {
 
 void ReferenceServer::purgeCompetition(std::string_view id) {
   std::lock_guard lock(m_mutex);
-  if (!m_data->competitions.purge(id)) throw std::invalid_argument("no such competition: " + std::string(id));
+  if (!m_data->competitions.purge(id))
+    throw std::invalid_argument("no such competition: " + std::string(id));
   saveLocked();
 }
 
@@ -355,7 +362,8 @@ void ReferenceServer::setUpdateFile(const std::string& path, std::string bytes,
                                     std::string contentType, bool announceLength) {
   if (path.rfind("/updates/", 0) != 0 || path.size() <= 9)
     throw std::invalid_argument("update files live under /updates/: " + path);
-  auto file = std::make_shared<const UpdateFile>(UpdateFile{std::move(bytes), std::move(contentType), announceLength});
+  auto file = std::make_shared<const UpdateFile>(
+      UpdateFile{std::move(bytes), std::move(contentType), announceLength});
   std::lock_guard lock(m_mutex);
   m_data->updateFiles[path] = std::move(file);
 }

@@ -42,8 +42,8 @@ struct ServerData;
 class ClosingListener;
 
 struct ReferenceServerOptions {
-  int port = 0;            // 0: a free port
-  std::string dataFile;    // empty: nothing is kept on disk
+  int port = 0;          // 0: a free port
+  std::string dataFile;  // empty: nothing is kept on disk
   HashStrength hashStrength = HashStrength::Fast;
   LoginLimits loginLimits;
   bool keepRequestLog = true;
@@ -65,7 +65,7 @@ struct LoggedRequest {
 };
 
 class ReferenceServer {
-public:
+ public:
   // Loads the data file (when one is named and exists) and starts listening on 127.0.0.1.
   // Throws std::runtime_error when the data file cannot be read or the port cannot be bound;
   // the data file is then left as it was.
@@ -104,7 +104,8 @@ public:
 
   // Update files under /updates/; the path begins with "/updates/".
   void setUpdateFile(const std::string& path, std::string bytes,
-                     std::string contentType = "application/octet-stream", bool announceLength = true);
+                     std::string contentType = "application/octet-stream",
+                     bool announceLength = true);
   void setUpdateManifest(const Json& manifest);  // /updates/latest.json
   void removeUpdateFile(std::string_view path);
 
@@ -129,7 +130,7 @@ public:
   std::size_t requestCount() const;
   void clearRequests();
 
-private:
+ private:
   struct FailRule {
     int remaining;
     int status;

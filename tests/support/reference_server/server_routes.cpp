@@ -54,7 +54,8 @@ Reply login(ServerData& data, const httplib::Request& request) {
       return errorReply(429, "Too many failed logins; wait a minute and try again.");
     case LoginOutcome::WrongCredentials:
       return errorReply(401, "Wrong user name or password.");
-    case LoginOutcome::LoggedIn: break;
+    case LoginOutcome::LoggedIn:
+      break;
   }
   return jsonReply({{"ok", true}, {"token", result.token}, {"user", userJson(*result.user)}}, true);
 }
@@ -112,7 +113,8 @@ Reply publishApi(ServerData& data, const httplib::Request& request) {
   const ServerUser& user = publisher(data, request);
   if (method == "POST") {
     const std::string slug = data.publications.publish(requestBody(request), user);
-    return jsonReply({{"ok", true}, {"slug", slug}, {"path", std::string(kPagePrefix) + slug}}, true);
+    return jsonReply({{"ok", true}, {"slug", slug}, {"path", std::string(kPagePrefix) + slug}},
+                     true);
   }
   if (method == "DELETE") {
     const std::string slug = request.get_param_value("slug");
@@ -127,7 +129,8 @@ Reply publicPage(const ServerData& data, const httplib::Request& request, std::s
   if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed("GET");
   Reply reply;
   reply.contentType = "text/html; charset=utf-8";
-  reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  reply.headers.emplace_back("Content-Security-Policy",
+                             "default-src 'none'; style-src 'unsafe-inline'");
   reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
   if (const Json* document = data.publications.find(slug)) {
     reply.body = renderPublicPage(*document);
