@@ -542,6 +542,17 @@ TEST_F(ReferenceServerTest, FailNextAnswersTheGivenStatusAndChangesNothing) {
   }
   EXPECT_FALSE(server.revision("c1"));
   EXPECT_EQ(sync(scorer, upload).body.at("rev"), 1);
+
+  // Bodies are sent exactly as given, an empty one too; rules are used in the order given.
+  server.failNext(1, 500, "");
+  server.failNext(1, 200, R"({"ok":false})");
+  const Answer empty = api("GET", "me", scorer);
+  EXPECT_EQ(empty.status, 500);
+  EXPECT_EQ(empty.text, "");
+  const Answer notOk = api("GET", "me", scorer);
+  EXPECT_EQ(notOk.status, 200);
+  EXPECT_EQ(notOk.text, R"({"ok":false})");
+  EXPECT_EQ(api("GET", "me", scorer).body.at("ok"), true);
 }
 
 TEST_F(ReferenceServerTest, HeldAnswersWaitForTheRelease) {

@@ -178,14 +178,6 @@ void ReferenceServer::listen() {
   http->Patch(any, handler);
   http->Delete(any, handler);
   http->Options(any, handler);
-  http->set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        response.set_content(
-            errorReply(response.status, "HTTP " + std::to_string(response.status)).body,
-            "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-      }));
   http->set_exception_handler([](const httplib::Request&, httplib::Response& response,
                                  std::exception_ptr error) {
     std::string what = "unknown error";
