@@ -28,4 +28,27 @@ private:
   QHash<QString, QString> m_items;
 };
 
+// One JSON object of texts in a file, rewritten whole and atomically on every change. A file that
+// cannot be read as such is moved aside (kept, never overwritten) and the storage starts empty.
+class FileKeyValueStorage : public KeyValueStorage {
+public:
+  explicit FileKeyValueStorage(QString filePath);
+
+  std::optional<QString> getItem(const QString& key) const override;
+  bool setItem(const QString& key, const QString& value) override;
+  bool removeItem(const QString& key) override;
+
+  const QString& filePath() const { return m_filePath; }
+  // Where an unreadable file was moved at load, or empty.
+  const QString& setAsidePath() const { return m_setAsidePath; }
+
+private:
+  void load();
+  bool save(const QHash<QString, QString>& items) const;
+
+  QString m_filePath;
+  QString m_setAsidePath;
+  QHash<QString, QString> m_items;
+};
+
 }  // namespace kelvora
