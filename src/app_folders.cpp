@@ -15,10 +15,13 @@ QString join(const QString& folder, const QString& name) {
 
 AppFolders appFoldersFor(const QString& identifier) {
   AppFolders folders;
-  folders.config = join(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), identifier);
-  folders.data = join(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), identifier);
+  folders.config =
+      join(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), identifier);
+  folders.data =
+      join(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), identifier);
   folders.localData = folders.data;
-  folders.cache = join(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), identifier);
+  folders.cache =
+      join(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), identifier);
   folders.log = join(folders.data, QStringLiteral("logs"));
   return folders;
 }
