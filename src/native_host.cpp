@@ -41,6 +41,8 @@ NativeHost::NativeHost(PermissionGuard guard, QString version, HostServices serv
       m_version(std::move(version)),
       m_services(services) {
   m_writers.setObjectName(QStringLiteral("kelvora-file-writers"));
+  // One writer: two writes of the same path end in the order they were asked for.
+  m_writers.setMaxThreadCount(1);
 }
 
 NativeHost::~NativeHost() { m_writers.waitForDone(); }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace kelvora {
@@ -134,6 +135,18 @@ TEST_F(NativeHostTest, WritesWholeFilesInsideTheApplicationFolders) {
   ASSERT_FALSE(failed.ok());
   EXPECT_TRUE(failed.error().startsWith(QStringLiteral("Could not write")))
       << failed.error().toStdString();
+}
+
+TEST_F(NativeHostTest, WritesOfOnePathEndInTheOrderAsked) {
+  const QString path = folders.config + QStringLiteral("/rules.kvrules");
+  int answered = 0;
+  for (int i = 1; i <= 20; ++i) {
+    host.fileWriteText(path, QByteArray::number(i).repeated(50000),
+                       [&](HostResult<HostDone> result) { answered += result.ok() ? 1 : 100; });
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered >= 20; }, 20000));
+  ASSERT_EQ(answered, 20);
+  EXPECT_EQ(contents(path), QByteArray::number(20).repeated(50000));
 }
 
 TEST_F(NativeHostTest, WriteOutsideTheScopeIsRefusedAndNothingIsWritten) {
