@@ -84,9 +84,16 @@ Slot fillerSlot(std::string label, std::string sourcePeg) {
 
 std::string fillerLabel(const std::string& zone, int subZoneIndex, int filler, int side,
                         int anglersPerPeg) {
-  std::string label = "x@" + zone + std::to_string(subZoneIndex);
-  if (filler > 0) label += "-" + std::to_string(filler + 1);
-  return label + sideSuffix(side, anglersPerPeg);
+  // Appended piece by piece: "x@" + std::string trips a false -Wrestrict in GCC 12 at -O3.
+  std::string label = "x@";
+  label += zone;
+  label += std::to_string(subZoneIndex);
+  if (filler > 0) {
+    label += '-';
+    label += std::to_string(filler + 1);
+  }
+  label += sideSuffix(side, anglersPerPeg);
+  return label;
 }
 
 std::vector<SubZone> layoutZone(const RuleSet& rules, const std::string& zone,

@@ -79,9 +79,9 @@ inline std::string slotLine(const CompetitionDay& day) {
       if (!first) out += ' ';
       first = false;
       out += slot.peg;
-      if (slot.kind == SlotKind::Angler) out += "=" + slot.anglerId.value_or("?");
+      if (slot.kind == SlotKind::Angler) out.append("=").append(slot.anglerId.value_or("?"));
       if (slot.kind == SlotKind::Empty) out += "=-";
-      if (slot.kind == SlotKind::Filler) out += "=>" + slot.sourcePeg.value_or("?");
+      if (slot.kind == SlotKind::Filler) out.append("=>").append(slot.sourcePeg.value_or("?"));
     }
   }
   return out;
