@@ -65,10 +65,8 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
   };
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(m_archive, index64, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 &&
-      stat.size > static_cast<zip_uint64_t>(m_maxPartBytes)) {
-    throw tooLarge();
-  }
+  const bool sized = zip_stat_index(m_archive, index64, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0;
+  if (sized && stat.size > static_cast<zip_uint64_t>(m_maxPartBytes)) throw tooLarge();
   zip_file_t* file = zip_fopen_index(m_archive, index64, 0);
   if (file == nullptr) {
     throw WorkbookError(WorkbookError::Kind::Damaged,
@@ -78,6 +76,7 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
   // The header's size may lie, so the cap holds on what actually comes out.
   QByteArray data;
   constexpr qint64 chunk = 64 * 1024;
+  if (sized) data.reserve(static_cast<qsizetype>(stat.size) + chunk);
   for (;;) {
     const qint64 used = data.size();
     data.resize(used + chunk);
