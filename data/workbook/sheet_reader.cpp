@@ -58,7 +58,7 @@ DateFormatKind formatOf(XmlPart& part, QStringView style, const Workbook::Data& 
   return workbook.cellFormats[index];
 }
 
-CellValue cellValue(XmlPart& part, const RawCell& cell, const Workbook::Data& workbook) {
+CellValue valueOf(XmlPart& part, const RawCell& cell, const Workbook::Data& workbook) {
   const QString& type = cell.type;
   if (type == u"inlineStr" || (type.isEmpty() && cell.inlineText)) {
     return cell.inlineText ? CellValue(*cell.inlineText) : CellValue{};
@@ -148,7 +148,7 @@ Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName, const
             part.skipElement();  // <f> and extensions
           }
         }
-        CellValue value = cellValue(part, cell, workbook);
+        CellValue value = valueOf(part, cell, workbook);
         if (std::holds_alternative<std::monostate>(value)) {
           sheet.cells.remove(cellKey(address.row, address.column));
         } else {

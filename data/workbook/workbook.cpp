@@ -176,9 +176,15 @@ std::vector<DateFormatKind> readCellFormats(const QByteArray& xml, const QString
       part.skipElement();
     }
   }
+  // Each format is judged once, however many styles share it.
+  QHash<int, DateFormatKind> kindById;
   std::vector<DateFormatKind> kinds;
   kinds.reserve(formatIds.size());
-  for (const int id : formatIds) kinds.push_back(dateFormatKind(id, formatCodes.value(id)));
+  for (const int id : formatIds) {
+    auto found = kindById.constFind(id);
+    if (found == kindById.cend()) found = kindById.insert(id, dateFormatKind(id, formatCodes.value(id)));
+    kinds.push_back(*found);
+  }
   return kinds;
 }
 

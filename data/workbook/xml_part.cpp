@@ -2,13 +2,50 @@
 
 #include "data/workbook/workbook.h"
 
+#include <cstring>
 #include <string>
 
 namespace kelvora {
 
+namespace {
+
+// Workbook elements carry a few dozen attributes at most; the XML reader checks each new
+// attribute against all earlier ones of its element, so an element with very many would take it
+// hours to read.
+constexpr int kMaxAttributesPerElement = 64;
+
+// Whether some start tag holds more attributes than the limit, counted as the = signs outside
+// quoted values between a tag's name and its end.
+bool hasCrowdedElement(const QByteArray& data) {
+  const char* p = data.constData();
+  const char* const end = p + data.size();
+  while (p < end) {
+    p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+    if (p == nullptr || ++p == end) return false;
+    if (*p == '!' || *p == '?' || *p == '/') continue;
+    int equals = 0;
+    char quote = 0;
+    for (; p < end; ++p) {
+      if (quote != 0) {
+        if (*p == quote) quote = 0;
+      } else if (*p == '"' || *p == '\'') {
+        quote = *p;
+      } else if (*p == '=') {
+        if (++equals > kMaxAttributesPerElement) return true;
+      } else if (*p == '>' || *p == '<') {
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 XmlPart::XmlPart(const QByteArray& data, QString partName)
     : m_reader(data), m_partName(std::move(partName)) {
   m_reader.setNamespaceProcessing(true);
+  if (hasCrowdedElement(data)) fail("holds an element with too many attributes");
 }
 
 void XmlPart::fail(const std::string& problem) const {

@@ -194,6 +194,13 @@ const std::vector<ErrorCase>& errorCases() {
       {"style out of range",
        [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" s=\"99\"><v>1</v></c></row>"); }, Kind::Damaged,
        "cell style that does not exist"},
+      {"element with very many attributes",
+       [] {
+         QByteArray row = "<row r=\"1\"";
+         for (int i = 0; i < 100000; ++i) row += " a" + QByteArray::number(i) + "=\"\"";
+         return sheetWithRows(row + "/>");
+       },
+       Kind::Damaged, "xl/worksheets/sheet1.xml holds an element with too many attributes"},
       {"damaged compressed data", sheetWithFlippedData, Kind::Damaged, "xl/worksheets/sheet1.xml cannot be"},
       {"part beyond the limit",
        [] { return buildXlsx({{qs("Data"), {text(qs("A1"), QString(qs("x")).repeated(5000))}}}); },
