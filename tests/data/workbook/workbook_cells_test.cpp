@@ -114,6 +114,8 @@ struct WriterVariant {
   XlsxOptions options;
 };
 
+void PrintTo(const WriterVariant& variant, std::ostream* out) { *out << variant.name; }
+
 class EveryWriterVariant : public ::testing::TestWithParam<WriterVariant> {};
 
 TEST_P(EveryWriterVariant, ReadsEveryKindOfCell) {
