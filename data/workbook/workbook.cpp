@@ -210,11 +210,13 @@ Workbook Workbook::open(const QByteArray& bytes, const WorkbookLimits& limits) {
 
   const auto sheetRefs = readWorkbookPart(readReferencedPart(zip, workbookPart), workbookPart, *data);
   const auto relationships = readRelationships(zip, workbookPart).value_or(std::vector<Relationship>{});
+  QHash<QString, const Relationship*> byId;  // the first of each id, as a linear search would find
+  for (const auto& relationship : relationships) {
+    if (!relationship.external && !byId.contains(relationship.id)) byId.insert(relationship.id, &relationship);
+  }
   for (const auto& ref : sheetRefs) {
     Data::SheetEntry entry{ref.name, QString(), true};
-    const auto found = std::find_if(relationships.begin(), relationships.end(),
-                                    [&](const auto& r) { return r.id == ref.relationshipId && !r.external; });
-    if (found != relationships.end()) {
+    if (const Relationship* found = byId.value(ref.relationshipId)) {
       entry.part = found->target;
       entry.holdsCells = hasType(*found, u"worksheet");
     }
