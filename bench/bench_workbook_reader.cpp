@@ -16,7 +16,8 @@ QByteArray scoreCardWorkbook(int rows) {
     sheet.cells.push_back(text(u'B' + r, QStringLiteral("A%1").arg(row % 40)));
     sheet.cells.push_back(inlineText(u'C' + r, QStringLiteral("Span %1").arg(row % 12)));
     sheet.cells.push_back(number(u'E' + r, 40000 + row));
-    for (const char16_t column : {u'G', u'H', u'I', u'J'}) sheet.cells.push_back(number(QChar(column) + r, row % 7 * 0.125));
+    for (const char16_t column : {u'G', u'H', u'I', u'J'})
+      sheet.cells.push_back(number(QChar(column) + r, row % 7 * 0.125));
     sheet.cells.push_back(formula(u'K' + r, u'G' + r + u'+' + u'I' + r, 3.0));
     sheet.cells.push_back(formula(u'L' + r, u'H' + r + u'+' + u'J' + r, 1.5));
     sheet.cells.push_back(formula(u'N' + r, QStringLiteral("RANK(L1,L:L)"), 2.0));
@@ -31,7 +32,8 @@ void readScoreCard(benchmark::State& state) {
     const auto workbook = kelvora::Workbook::open(bytes);
     const auto sheet = workbook.sheet(QStringLiteral("Telkaart, Dag 1"));
     double sum = 0;
-    for (int row = 13; row <= sheet->lastRow(); ++row) sum += kelvora::cellNumber(*sheet, u'H' + QString::number(row));
+    for (int row = 13; row <= sheet->lastRow(); ++row)
+      sum += kelvora::cellNumber(*sheet, u'H' + QString::number(row));
     benchmark::DoNotOptimize(sum);
   }
   state.counters["package KiB"] = static_cast<double>(bytes.size()) / 1024;

@@ -18,14 +18,16 @@ namespace {
 using kelvora::Workbook;
 using kelvora::WorkbookError;
 
-const char* const kPartNames[] = {"xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
-                                  "xl/styles.xml", "xl/_rels/workbook.xml.rels"};
+const char* const kPartNames[] = {"xl/workbook.xml", "xl/worksheets/sheet1.xml",
+                                  "xl/sharedStrings.xml", "xl/styles.xml",
+                                  "xl/_rels/workbook.xml.rels"};
 
 const char* const kDefaults[] = {
     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>",
-    "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>",
+    "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
+    "t=\"s\"><v>0</v></c></row></sheetData></worksheet>",
     "<sst><si><t>a</t></si></sst>",
     "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs></styleSheet>",
     "<Relationships>"
@@ -35,7 +37,8 @@ const char* const kDefaults[] = {
 };
 
 const char kPackageRelationships[] =
-    "<Relationships><Relationship Id=\"rId1\" Type=\"x/officeDocument\" Target=\"xl/workbook.xml\"/>"
+    "<Relationships><Relationship Id=\"rId1\" Type=\"x/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
     "</Relationships>";
 
 QByteArray package(const QByteArray& parts) {
@@ -50,8 +53,10 @@ QByteArray package(const QByteArray& parts) {
   if (archive == nullptr) return zipBytes;
   zip_source_keep(buffer);
   const auto add = [&](const char* name, const QByteArray& data) {
-    zip_source_t* source = zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
-    const zip_int64_t index = source != nullptr ? zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) : -1;
+    zip_source_t* source =
+        zip_source_buffer(archive, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    const zip_int64_t index =
+        source != nullptr ? zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) : -1;
     if (index < 0) {
       zip_source_free(source);
       return;
@@ -64,7 +69,8 @@ QByteArray package(const QByteArray& parts) {
     if (i < texts.size()) {
       add(kPartNames[i], texts[i]);
     } else {
-      add(kPartNames[i], QByteArray::fromRawData(kDefaults[i], static_cast<qsizetype>(qstrlen(kDefaults[i]))));
+      add(kPartNames[i],
+          QByteArray::fromRawData(kDefaults[i], static_cast<qsizetype>(qstrlen(kDefaults[i]))));
     }
   }
   if (zip_close(archive) != 0) {

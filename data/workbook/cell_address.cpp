@@ -16,7 +16,8 @@ std::optional<CellAddress> parseCellAddress(QStringView text) {
     }
     ++i;
   }
-  if (i == 0 || i == text.size() || column > kMaxSheetColumns || text[i] == u'0') return std::nullopt;
+  if (i == 0 || i == text.size() || column > kMaxSheetColumns || text[i] == u'0')
+    return std::nullopt;
   long long row = 0;
   for (; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();

@@ -15,18 +15,25 @@ double cellNumber(const Sheet& sheet, QStringView address) {
 QString cellValueText(const CellValue& value) {
   struct Text {
     QString operator()(std::monostate) const { return {}; }
-    QString operator()(double number) const { return QString::fromStdString(formatJsNumber(number)); }
+    QString operator()(double number) const {
+      return QString::fromStdString(formatJsNumber(number));
+    }
     QString operator()(const QString& text) const { return text.trimmed(); }
-    QString operator()(bool flag) const { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
+    QString operator()(bool flag) const {
+      return flag ? QStringLiteral("true") : QStringLiteral("false");
+    }
     QString operator()(const CellDate& date) const { return date.iso; }
   };
   return std::visit(Text{}, value);
 }
 
-QString cellText(const Sheet& sheet, QStringView address) { return cellValueText(sheet.cell(address)); }
+QString cellText(const Sheet& sheet, QStringView address) {
+  return cellValueText(sheet.cell(address));
+}
 
 bool isPegCell(QStringView text) {
-  if (text.size() < 2 || !((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z'))) {
+  if (text.size() < 2 ||
+      !((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z'))) {
     return false;
   }
   for (qsizetype i = 1; i < text.size(); ++i) {

@@ -63,9 +63,7 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
 }
 
-QString twoDigits(int value) {
-  return QString::number(value).rightJustified(2, u'0');
-}
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, u'0'); }
 
 QString isoText(int year, int month, int day) {
   return QString::number(year).rightJustified(4, u'0') + u'-' + twoDigits(month) + u'-' +
@@ -86,8 +84,8 @@ DateFormatKind dateFormatKind(int formatId, QStringView formatCode) {
   }
   const QString letters = formatLetters(formatCode);
   const bool time = letters.contains(u'h') || letters.contains(u's');
-  const bool date = letters.contains(u'y') || letters.contains(u'd') ||
-                    (letters.contains(u'm') && !time);
+  const bool date =
+      letters.contains(u'y') || letters.contains(u'd') || (letters.contains(u'm') && !time);
   if (!date) return DateFormatKind::NotDate;
   return time ? DateFormatKind::DateTime : DateFormatKind::Date;
 }
@@ -141,7 +139,8 @@ std::optional<QString> normaliseIsoDateTime(QStringView text) {
   int y = 0;
   int m = 0;
   int d = 0;
-  civilFromDays(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)), y, m, d);
+  civilFromDays(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)), y, m,
+                d);
   if (d != day) return std::nullopt;  // 31 April and the like
   QString result = isoText(year, month, day);
   if (text.size() == 10) return result;

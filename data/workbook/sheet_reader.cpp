@@ -10,7 +10,8 @@
 
 namespace kelvora {
 
-Sheet::Sheet(QString name, std::shared_ptr<const Data> data) : m_name(std::move(name)), m_data(std::move(data)) {}
+Sheet::Sheet(QString name, std::shared_ptr<const Data> data)
+    : m_name(std::move(name)), m_data(std::move(data)) {}
 
 CellValue Sheet::cell(QStringView address) const {
   const auto parsed = parseCellAddress(address);
@@ -30,7 +31,7 @@ namespace {
 struct RawCell {
   QString type;
   QStringView style;
-  std::optional<QString> value;   // <v>
+  std::optional<QString> value;       // <v>
   std::optional<QString> inlineText;  // <is>
 };
 
@@ -66,8 +67,10 @@ CellValue valueOf(XmlPart& part, const RawCell& cell, const Workbook::Data& work
   if (type == u"e" || !cell.value) return {};
   const QString& value = *cell.value;
   if (type == u"s") {
-    const auto index = static_cast<std::size_t>(readWholeNumber(part, value, "shared string index"));
-    if (index >= workbook.sharedStrings.size()) part.fail("refers to a shared string that does not exist");
+    const auto index =
+        static_cast<std::size_t>(readWholeNumber(part, value, "shared string index"));
+    if (index >= workbook.sharedStrings.size())
+      part.fail("refers to a shared string that does not exist");
     return workbook.sharedStrings[index];
   }
   if (type == u"str") return decodeEscapes(value);
@@ -97,7 +100,8 @@ CellValue valueOf(XmlPart& part, const RawCell& cell, const Workbook::Data& work
 
 }  // namespace
 
-Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName, const Workbook::Data& workbook) {
+Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName,
+                           const Workbook::Data& workbook) {
   XmlPart part(xml, partName);
   const QStringView root = part.readRoot();
   if (root != u"worksheet" && root != u"macrosheet" && root != u"dialogsheet") {
@@ -117,7 +121,8 @@ Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName, const
       }
       // Rows and cells may leave out their address; each then follows the one before it.
       const QStringView rowText = part.attribute(u"r");
-      const int row = rowText.isEmpty() ? previousRow + 1 : readWholeNumber(part, rowText, "row number");
+      const int row =
+          rowText.isEmpty() ? previousRow + 1 : readWholeNumber(part, rowText, "row number");
       if (row < 1 || row > kMaxSheetRows) part.fail("holds a row outside the sheet");
       previousRow = row;
       int previousColumn = 0;
@@ -129,7 +134,9 @@ Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName, const
         CellAddress address{row, previousColumn + 1};
         if (const QStringView ref = part.attribute(u"r"); !ref.isEmpty()) {
           const auto parsed = parseCellAddress(ref);
-          if (!parsed) part.fail("holds the cell address \"" + ref.left(20).toString().toStdString() + "\", which is outside the sheet");
+          if (!parsed)
+            part.fail("holds the cell address \"" + ref.left(20).toString().toStdString() +
+                      "\", which is outside the sheet");
           address = *parsed;
         } else if (address.column > kMaxSheetColumns) {
           part.fail("holds a cell outside the sheet");

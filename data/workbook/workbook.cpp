@@ -56,7 +56,8 @@ QString relationshipsPart(const QString& sourcePart) {
 }
 
 // The relationships of a part (of the package itself for an empty name); nullopt without any.
-std::optional<std::vector<Relationship>> readRelationships(const ZipPackage& zip, const QString& sourcePart) {
+std::optional<std::vector<Relationship>> readRelationships(const ZipPackage& zip,
+                                                           const QString& sourcePart) {
   const QString partName = relationshipsPart(sourcePart);
   const auto xml = zip.read(partName);
   if (!xml) return std::nullopt;
@@ -79,23 +80,24 @@ std::optional<std::vector<Relationship>> readRelationships(const ZipPackage& zip
   return relationships;
 }
 
-const Relationship* findRelationship(const std::vector<Relationship>& relationships, QStringView kind) {
-  const auto found = std::find_if(relationships.begin(), relationships.end(), [&](const auto& r) {
-    return !r.external && hasType(r, kind);
-  });
+const Relationship* findRelationship(const std::vector<Relationship>& relationships,
+                                     QStringView kind) {
+  const auto found = std::find_if(relationships.begin(), relationships.end(),
+                                  [&](const auto& r) { return !r.external && hasType(r, kind); });
   return found == relationships.end() ? nullptr : &*found;
 }
 
 [[noreturn]] void notWorkbook() {
-  throw WorkbookError(WorkbookError::Kind::NotWorkbook,
-                      "The file is not an Excel workbook (.xlsx or .xlsm): it holds no spreadsheet.");
+  throw WorkbookError(
+      WorkbookError::Kind::NotWorkbook,
+      "The file is not an Excel workbook (.xlsx or .xlsm): it holds no spreadsheet.");
 }
 
 QByteArray readReferencedPart(const ZipPackage& zip, const QString& partName) {
   auto xml = zip.read(partName);
   if (!xml) {
-    throw WorkbookError(WorkbookError::Kind::Damaged,
-                        "The workbook is damaged: its part " + partName.toStdString() + " is missing.");
+    throw WorkbookError(WorkbookError::Kind::Damaged, "The workbook is damaged: its part " +
+                                                          partName.toStdString() + " is missing.");
   }
   return *std::move(xml);
 }
@@ -114,7 +116,8 @@ struct SheetRef {
   QString relationshipId;
 };
 
-std::vector<SheetRef> readWorkbookPart(const QByteArray& xml, const QString& partName, Workbook::Data& data) {
+std::vector<SheetRef> readWorkbookPart(const QByteArray& xml, const QString& partName,
+                                       Workbook::Data& data) {
   XmlPart part(xml, partName);
   if (part.readRoot() != u"workbook") notWorkbook();
   std::vector<SheetRef> sheets;
@@ -125,7 +128,8 @@ std::vector<SheetRef> readWorkbookPart(const QByteArray& xml, const QString& par
     } else if (part.name() == u"sheets") {
       while (part.nextChildOf(2)) {
         if (part.name() == u"sheet") {
-          sheets.push_back({part.attribute(u"name").toString(), part.namespacedAttribute(u"id").toString()});
+          sheets.push_back(
+              {part.attribute(u"name").toString(), part.namespacedAttribute(u"id").toString()});
         }
         part.skipElement();
       }
@@ -182,7 +186,8 @@ std::vector<DateFormatKind> readCellFormats(const QByteArray& xml, const QString
   kinds.reserve(formatIds.size());
   for (const int id : formatIds) {
     auto found = kindById.constFind(id);
-    if (found == kindById.cend()) found = kindById.insert(id, dateFormatKind(id, formatCodes.value(id)));
+    if (found == kindById.cend())
+      found = kindById.insert(id, dateFormatKind(id, formatCodes.value(id)));
     kinds.push_back(*found);
   }
   return kinds;
@@ -208,11 +213,14 @@ Workbook Workbook::open(const QByteArray& bytes, const WorkbookLimits& limits) {
   }
   if (!workbookPart.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) notWorkbook();
 
-  const auto sheetRefs = readWorkbookPart(readReferencedPart(zip, workbookPart), workbookPart, *data);
-  const auto relationships = readRelationships(zip, workbookPart).value_or(std::vector<Relationship>{});
+  const auto sheetRefs =
+      readWorkbookPart(readReferencedPart(zip, workbookPart), workbookPart, *data);
+  const auto relationships =
+      readRelationships(zip, workbookPart).value_or(std::vector<Relationship>{});
   QHash<QString, const Relationship*> byId;  // the first of each id, as a linear search would find
   for (const auto& relationship : relationships) {
-    if (!relationship.external && !byId.contains(relationship.id)) byId.insert(relationship.id, &relationship);
+    if (!relationship.external && !byId.contains(relationship.id))
+      byId.insert(relationship.id, &relationship);
   }
   for (const auto& ref : sheetRefs) {
     Data::SheetEntry entry{ref.name, QString(), true};
@@ -223,7 +231,8 @@ Workbook Workbook::open(const QByteArray& bytes, const WorkbookLimits& limits) {
     data->sheets.push_back(std::move(entry));
   }
   if (const auto* strings = findRelationship(relationships, u"sharedStrings")) {
-    data->sharedStrings = readSharedStrings(readReferencedPart(zip, strings->target), strings->target);
+    data->sharedStrings =
+        readSharedStrings(readReferencedPart(zip, strings->target), strings->target);
   }
   if (const auto* styles = findRelationship(relationships, u"styles")) {
     data->cellFormats = readCellFormats(readReferencedPart(zip, styles->target), styles->target);
@@ -242,11 +251,13 @@ bool Workbook::uses1904Dates() const { return m_data->date1904; }
 
 std::optional<Sheet> Workbook::sheet(const QString& name) const {
   const auto& sheets = m_data->sheets;
-  const auto found = std::find_if(sheets.begin(), sheets.end(), [&](const auto& e) { return e.name == name; });
+  const auto found =
+      std::find_if(sheets.begin(), sheets.end(), [&](const auto& e) { return e.name == name; });
   if (found == sheets.end()) return std::nullopt;
   if (found->part.isEmpty()) {
-    throw WorkbookError(WorkbookError::Kind::Damaged,
-                        "The workbook is damaged: it names no part for the sheet " + name.toStdString() + ".");
+    throw WorkbookError(
+        WorkbookError::Kind::Damaged,
+        "The workbook is damaged: it names no part for the sheet " + name.toStdString() + ".");
   }
   if (!found->holdsCells) return Sheet(name, std::make_shared<Sheet::Data>());
   const ZipPackage zip(m_data->bytes, m_data->limits.maxPartBytes);

@@ -26,7 +26,7 @@ using CellValue = std::variant<std::monostate, double, QString, bool, CellDate>;
 
 // Why a workbook could not be read; what() is a sentence to show to the user.
 class WorkbookError : public std::runtime_error {
-public:
+ public:
   enum class Kind {
     NotWorkbook,     // not a zip package, or a package that holds no spreadsheet
     LegacyOrLocked,  // an .xls file or a password-protected workbook (both are not zips)
@@ -37,7 +37,7 @@ public:
   Kind kind() const { return m_kind; }
   QString message() const { return QString::fromUtf8(what()); }
 
-private:
+ private:
   Kind m_kind;
 };
 
@@ -47,7 +47,7 @@ struct WorkbookLimits {
 };
 
 class Sheet {
-public:
+ public:
   struct Data;
 
   const QString& name() const { return m_name; }
@@ -58,7 +58,7 @@ public:
   // The last row in which a cell holds a value; 0 for a sheet without values.
   int lastRow() const;
 
-private:
+ private:
   friend class Workbook;
   Sheet(QString name, std::shared_ptr<const Data> data);
   QString m_name;
@@ -66,7 +66,7 @@ private:
 };
 
 class Workbook {
-public:
+ public:
   struct Data;
 
   // Reads the package, its workbook part, shared strings and styles. Throws WorkbookError.
@@ -79,7 +79,7 @@ public:
   std::optional<Sheet> sheet(const QString& name) const;
   bool uses1904Dates() const;
 
-private:
+ private:
   explicit Workbook(std::shared_ptr<const Data> data);
   std::shared_ptr<const Data> m_data;
 };

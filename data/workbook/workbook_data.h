@@ -38,6 +38,7 @@ struct Workbook::Data {
 class XmlPart;
 
 // Reads a worksheet part's cells.
-Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName, const Workbook::Data& workbook);
+Sheet::Data readSheetCells(const QByteArray& xml, const QString& partName,
+                           const Workbook::Data& workbook);
 
 }  // namespace kelvora

@@ -49,9 +49,9 @@ XmlPart::XmlPart(const QByteArray& data, QString partName)
 }
 
 void XmlPart::fail(const std::string& problem) const {
-  throw WorkbookError(WorkbookError::Kind::Damaged,
-                      "The workbook is damaged: its part " + m_partName.toStdString() + " " + problem +
-                          ".");
+  throw WorkbookError(
+      WorkbookError::Kind::Damaged,
+      "The workbook is damaged: its part " + m_partName.toStdString() + " " + problem + ".");
 }
 
 void XmlPart::check() {
@@ -131,14 +131,16 @@ void XmlPart::skipElement() {
 
 QStringView XmlPart::attribute(QStringView localName) const {
   for (const auto& attribute : m_reader.attributes()) {
-    if (attribute.namespaceUri().isEmpty() && attribute.name() == localName) return attribute.value();
+    if (attribute.namespaceUri().isEmpty() && attribute.name() == localName)
+      return attribute.value();
   }
   return {};
 }
 
 QStringView XmlPart::namespacedAttribute(QStringView localName) const {
   for (const auto& attribute : m_reader.attributes()) {
-    if (!attribute.namespaceUri().isEmpty() && attribute.name() == localName) return attribute.value();
+    if (!attribute.namespaceUri().isEmpty() && attribute.name() == localName)
+      return attribute.value();
   }
   return {};
 }

@@ -12,7 +12,7 @@ namespace kelvora {
 // declaration (workbook parts never hold one, and it is where entity tricks live) and on entity
 // references the parser could not resolve.
 class XmlPart {
-public:
+ public:
   XmlPart(const QByteArray& data, QString partName);
 
   // Moves to the root element and returns its local name.
@@ -32,7 +32,7 @@ public:
 
   [[noreturn]] void fail(const std::string& problem) const;
 
-private:
+ private:
   QXmlStreamReader::TokenType step();
   void check();
 

@@ -24,7 +24,8 @@ bool isCompoundFile(const QByteArray& bytes) {
 
 }  // namespace
 
-ZipPackage::ZipPackage(const QByteArray& bytes, qint64 maxPartBytes) : m_maxPartBytes(maxPartBytes) {
+ZipPackage::ZipPackage(const QByteArray& bytes, qint64 maxPartBytes)
+    : m_maxPartBytes(maxPartBytes) {
   if (isCompoundFile(bytes)) {
     throw WorkbookError(WorkbookError::Kind::LegacyOrLocked,
                         "The file is an older .xls workbook or is protected with a password; "
@@ -32,16 +33,17 @@ ZipPackage::ZipPackage(const QByteArray& bytes, qint64 maxPartBytes) : m_maxPart
   }
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.constData(),
-                                                  static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+  zip_source_t* source = zip_source_buffer_create(
+      bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
   if (source != nullptr) {
     m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (m_archive == nullptr) zip_source_free(source);
   }
   zip_error_fini(&error);
   if (m_archive == nullptr) {
-    throw WorkbookError(WorkbookError::Kind::NotWorkbook,
-                        "The file is not an Excel workbook (.xlsx or .xlsm): it is not a zip package.");
+    throw WorkbookError(
+        WorkbookError::Kind::NotWorkbook,
+        "The file is not an Excel workbook (.xlsx or .xlsm): it is not a zip package.");
   }
 }
 
@@ -65,13 +67,14 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
   };
   zip_stat_t stat;
   zip_stat_init(&stat);
-  const bool sized = zip_stat_index(m_archive, index64, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0;
+  const bool sized =
+      zip_stat_index(m_archive, index64, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0;
   if (sized && stat.size > static_cast<zip_uint64_t>(m_maxPartBytes)) throw tooLarge();
   zip_file_t* file = zip_fopen_index(m_archive, index64, 0);
   if (file == nullptr) {
-    throw WorkbookError(WorkbookError::Kind::Damaged,
-                        "The workbook is damaged: its part " + name + " cannot be opened (" +
-                            zip_strerror(m_archive) + ").");
+    throw WorkbookError(WorkbookError::Kind::Damaged, "The workbook is damaged: its part " + name +
+                                                          " cannot be opened (" +
+                                                          zip_strerror(m_archive) + ").");
   }
   // The header's size may lie, so the cap holds on what actually comes out.
   QByteArray data;
@@ -84,9 +87,9 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
     if (got < 0) {
       const std::string reason = zip_file_strerror(file);
       zip_fclose(file);
-      throw WorkbookError(WorkbookError::Kind::Damaged,
-                          "The workbook is damaged: its part " + name + " cannot be unpacked (" +
-                              reason + ").");
+      throw WorkbookError(
+          WorkbookError::Kind::Damaged,
+          "The workbook is damaged: its part " + name + " cannot be unpacked (" + reason + ").");
     }
     data.resize(used + got);
     if (data.size() > m_maxPartBytes) {

@@ -11,7 +11,7 @@ struct zip;
 namespace kelvora {
 
 class ZipPackage {
-public:
+ public:
   // Throws WorkbookError (NotWorkbook or LegacyOrLocked) when the bytes are not a zip package.
   // The bytes must outlive the package.
   ZipPackage(const QByteArray& bytes, qint64 maxPartBytes);
@@ -25,7 +25,7 @@ public:
   // beyond the limit, whatever size its header claims.
   std::optional<QByteArray> read(const QString& partName) const;
 
-private:
+ private:
   zip* m_archive = nullptr;
   qint64 m_maxPartBytes;
 };

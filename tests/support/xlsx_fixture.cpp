@@ -47,11 +47,13 @@ QString stringItem(const QStringList& runs, const QString& phonetic) {
     xml = tElement(runs.front());
   } else {
     for (const auto& run : runs) {
-      xml += QStringLiteral("<r><rPr><b/><sz val=\"11\"/></rPr>") + tElement(run) + QStringLiteral("</r>");
+      xml += QStringLiteral("<r><rPr><b/><sz val=\"11\"/></rPr>") + tElement(run) +
+             QStringLiteral("</r>");
     }
   }
   if (!phonetic.isEmpty()) {
-    xml += QStringLiteral("<rPh sb=\"0\" eb=\"1\">") + tElement(phonetic) + QStringLiteral("</rPh>");
+    xml +=
+        QStringLiteral("<rPh sb=\"0\" eb=\"1\">") + tElement(phonetic) + QStringLiteral("</rPh>");
     xml += QStringLiteral("<phoneticPr fontId=\"1\"/>");
   }
   return xml;
@@ -65,7 +67,9 @@ XlsxCell make(const QString& ref, const QString& type, const QString& body) {
   return cell;
 }
 
-QString vElement(const QString& value) { return QStringLiteral("<v>") + value + QStringLiteral("</v>"); }
+QString vElement(const QString& value) {
+  return QStringLiteral("<v>") + value + QStringLiteral("</v>");
+}
 
 QString fElement(const QString& expression) {
   return QStringLiteral("<f>") + escaped(expression) + QStringLiteral("</f>");
@@ -88,12 +92,14 @@ Namespaces namespacesFor(const XlsxOptions& options) {
           QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/")};
 }
 
-const QString kXmlHead = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+const QString kXmlHead =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
 
 // Writes spreadsheet elements with or without the x: prefix.
 class Writer {
-public:
-  explicit Writer(const XlsxOptions& options) : m_prefix(options.prefixedElements ? QStringLiteral("x:") : QString()) {}
+ public:
+  explicit Writer(const XlsxOptions& options)
+      : m_prefix(options.prefixedElements ? QStringLiteral("x:") : QString()) {}
   QString open(const QString& name, const QString& attributes = {}) const {
     return u'<' + m_prefix + name + attributes + u'>';
   }
@@ -104,22 +110,25 @@ public:
   // Cell bodies and string items are built unprefixed; this gives their elements the prefix too.
   QString inner(const QString& xml) const {
     if (m_prefix.isEmpty()) return xml;
-    static const QRegularExpression element(QStringLiteral("<(/?)(v|f|is|t|r|rPr|b|sz|rPh|phoneticPr)([ >/])"));
+    static const QRegularExpression element(
+        QStringLiteral("<(/?)(v|f|is|t|r|rPr|b|sz|rPh|phoneticPr)([ >/])"));
     return QString(xml).replace(element, QStringLiteral("<\\1x:\\2\\3"));
   }
   QString rootNamespace(const Namespaces& ns) const {
-    return (m_prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:x=\"")) + ns.main +
-           QStringLiteral("\" xmlns:r=\"") + ns.relationships + u'"';
+    return (m_prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:x=\"")) +
+           ns.main + QStringLiteral("\" xmlns:r=\"") + ns.relationships + u'"';
   }
 
-private:
+ private:
   QString m_prefix;
 };
 
-QString relationshipsXml(const QList<std::pair<QString, QString>>& typesAndTargets, const QString& typePrefix) {
-  QString xml = kXmlHead + QStringLiteral(
-                               "<Relationships "
-                               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+QString relationshipsXml(const QList<std::pair<QString, QString>>& typesAndTargets,
+                         const QString& typePrefix) {
+  QString xml =
+      kXmlHead + QStringLiteral(
+                     "<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
   int id = 1;
   for (const auto& [type, target] : typesAndTargets) {
     xml += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2%3\" Target=\"%4\"/>")
@@ -150,22 +159,26 @@ struct Styles {
   QString xml(const Writer& w, const Namespaces& ns) const {
     QString xml = kXmlHead + w.open(QStringLiteral("styleSheet"), w.rootNamespace(ns));
     if (!customCodes.isEmpty()) {
-      xml += w.open(QStringLiteral("numFmts"), QStringLiteral(" count=\"%1\"").arg(customCodes.size()));
+      xml += w.open(QStringLiteral("numFmts"),
+                    QStringLiteral(" count=\"%1\"").arg(customCodes.size()));
       for (qsizetype i = 0; i < customCodes.size(); ++i) {
-        xml += w.empty(QStringLiteral("numFmt"), QStringLiteral(" numFmtId=\"%1\" formatCode=\"%2\"")
-                                                     .arg(164 + i)
-                                                     .arg(escaped(customCodes[i])));
+        xml +=
+            w.empty(QStringLiteral("numFmt"), QStringLiteral(" numFmtId=\"%1\" formatCode=\"%2\"")
+                                                  .arg(164 + i)
+                                                  .arg(escaped(customCodes[i])));
       }
       xml += w.close(QStringLiteral("numFmts"));
     }
     // A cellStyleXfs list first, so that a reader taking the wrong list of xf would show it.
     xml += w.open(QStringLiteral("cellStyleXfs"), QStringLiteral(" count=\"1\"")) +
-           w.empty(QStringLiteral("xf"), QStringLiteral(" numFmtId=\"14\"")) + w.close(QStringLiteral("cellStyleXfs"));
+           w.empty(QStringLiteral("xf"), QStringLiteral(" numFmtId=\"14\"")) +
+           w.close(QStringLiteral("cellStyleXfs"));
     xml += w.open(QStringLiteral("cellXfs"), QStringLiteral(" count=\"%1\"").arg(xfs.size() + 1)) +
            w.empty(QStringLiteral("xf"), QStringLiteral(" numFmtId=\"0\" xfId=\"0\""));
     for (const auto& xf : xfs) {
-      xml += w.empty(QStringLiteral("xf"),
-                     QStringLiteral(" numFmtId=\"%1\" xfId=\"0\" applyNumberFormat=\"1\"").arg(xf.first));
+      xml += w.empty(
+          QStringLiteral("xf"),
+          QStringLiteral(" numFmtId=\"%1\" xfId=\"0\" applyNumberFormat=\"1\"").arg(xf.first));
     }
     return xml + w.close(QStringLiteral("cellXfs")) + w.close(QStringLiteral("styleSheet"));
   }
@@ -190,21 +203,28 @@ QString sheetXml(const XlsxSheet& sheet, const Writer& w, const Namespaces& ns, 
     if (!address) throw std::invalid_argument("fixture cell without a valid address");
     rows[address->row][address->column] = &cell;
   }
-  const bool rowRefs = sheet.addresses == Addresses::All || sheet.addresses == Addresses::NoCellRefs;
-  const bool cellRefs = sheet.addresses == Addresses::All || sheet.addresses == Addresses::NoRowRefs;
+  const bool rowRefs =
+      sheet.addresses == Addresses::All || sheet.addresses == Addresses::NoCellRefs;
+  const bool cellRefs =
+      sheet.addresses == Addresses::All || sheet.addresses == Addresses::NoRowRefs;
   QString xml = kXmlHead + w.open(QStringLiteral("worksheet"), w.rootNamespace(ns)) +
-                w.empty(QStringLiteral("dimension"), QStringLiteral(" ref=\"A1\"")) + w.open(QStringLiteral("sheetData"));
+                w.empty(QStringLiteral("dimension"), QStringLiteral(" ref=\"A1\"")) +
+                w.open(QStringLiteral("sheetData"));
   int previousRow = 0;
   for (const auto& [row, cells] : rows) {
-    for (int gap = previousRow + 1; !rowRefs && gap < row; ++gap) xml += w.empty(QStringLiteral("row"));
+    for (int gap = previousRow + 1; !rowRefs && gap < row; ++gap)
+      xml += w.empty(QStringLiteral("row"));
     previousRow = row;
-    xml += w.open(QStringLiteral("row"), rowRefs ? QStringLiteral(" r=\"%1\"").arg(row) : QString());
+    xml +=
+        w.open(QStringLiteral("row"), rowRefs ? QStringLiteral(" r=\"%1\"").arg(row) : QString());
     int previousColumn = 0;
     for (const auto& [column, cell] : cells) {
-      for (int gap = previousColumn + 1; !cellRefs && gap < column; ++gap) xml += w.empty(QStringLiteral("c"));
+      for (int gap = previousColumn + 1; !cellRefs && gap < column; ++gap)
+        xml += w.empty(QStringLiteral("c"));
       previousColumn = column;
       QString attributes = cellRefs ? QStringLiteral(" r=\"%1\"").arg(cell->ref) : QString();
-      if (const int style = styles.indexOf(*cell); style > 0) attributes += QStringLiteral(" s=\"%1\"").arg(style);
+      if (const int style = styles.indexOf(*cell); style > 0)
+        attributes += QStringLiteral(" s=\"%1\"").arg(style);
       QString body = cell->body;
       QString type = cell->type;
       if (cell->sharedRuns) {
@@ -213,7 +233,8 @@ QString sheetXml(const XlsxSheet& sheet, const Writer& w, const Namespaces& ns, 
       }
       if (!type.isEmpty()) attributes += QStringLiteral(" t=\"%1\"").arg(type);
       xml += body.isEmpty() ? w.empty(QStringLiteral("c"), attributes)
-                            : w.open(QStringLiteral("c"), attributes) + w.inner(body) + w.close(QStringLiteral("c"));
+                            : w.open(QStringLiteral("c"), attributes) + w.inner(body) +
+                                  w.close(QStringLiteral("c"));
     }
     xml += w.close(QStringLiteral("row"));
   }
@@ -224,7 +245,9 @@ QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
 }  // namespace
 
-XlsxCell number(const QString& ref, double value) { return make(ref, {}, vElement(numberText(value))); }
+XlsxCell number(const QString& ref, double value) {
+  return make(ref, {}, vElement(numberText(value)));
+}
 
 XlsxCell text(const QString& ref, const QString& value) {
   XlsxCell cell = make(ref, {}, {});
@@ -239,7 +262,9 @@ XlsxCell richText(const QString& ref, const QStringList& runs, const QString& ph
   return cell;
 }
 
-XlsxCell inlineText(const QString& ref, const QString& value) { return inlineRichText(ref, {value}); }
+XlsxCell inlineText(const QString& ref, const QString& value) {
+  return inlineRichText(ref, {value});
+}
 
 XlsxCell inlineRichText(const QString& ref, const QStringList& runs, const QString& phonetic) {
   return make(ref, QStringLiteral("inlineStr"),
@@ -247,14 +272,17 @@ XlsxCell inlineRichText(const QString& ref, const QStringList& runs, const QStri
 }
 
 XlsxCell boolean(const QString& ref, bool value) {
-  return make(ref, QStringLiteral("b"), vElement(value ? QStringLiteral("1") : QStringLiteral("0")));
+  return make(ref, QStringLiteral("b"),
+              vElement(value ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 XlsxCell errorCell(const QString& ref, const QString& code) {
   return make(ref, QStringLiteral("e"), vElement(escaped(code)));
 }
 
-XlsxCell formula(const QString& ref, const QString& expression) { return make(ref, {}, fElement(expression)); }
+XlsxCell formula(const QString& ref, const QString& expression) {
+  return make(ref, {}, fElement(expression));
+}
 
 XlsxCell formula(const QString& ref, const QString& expression, double cached) {
   return make(ref, {}, fElement(expression) + vElement(numberText(cached)));
@@ -265,7 +293,8 @@ XlsxCell formula(const QString& ref, const QString& expression, const QString& c
 }
 
 XlsxCell formula(const QString& ref, const QString& expression, bool cached) {
-  return make(ref, QStringLiteral("b"), fElement(expression) + vElement(cached ? QStringLiteral("1") : QStringLiteral("0")));
+  return make(ref, QStringLiteral("b"),
+              fElement(expression) + vElement(cached ? QStringLiteral("1") : QStringLiteral("0")));
 }
 
 XlsxCell formulaError(const QString& ref, const QString& expression, const QString& code) {
@@ -290,7 +319,9 @@ XlsxCell blank(const QString& ref, const QString& formatCode) {
   return cell;
 }
 
-XlsxCell raw(const QString& ref, const QString& type, const QString& body) { return make(ref, type, body); }
+XlsxCell raw(const QString& ref, const QString& type, const QString& body) {
+  return make(ref, type, body);
+}
 
 std::vector<ZipEntry> xlsxParts(const std::vector<XlsxSheet>& sheets, const XlsxOptions& options) {
   const Namespaces ns = namespacesFor(options);
@@ -299,47 +330,63 @@ std::vector<ZipEntry> xlsxParts(const std::vector<XlsxSheet>& sheets, const Xlsx
   SharedStrings strings;
   std::vector<ZipEntry> parts;
 
-  QString contentTypes = kXmlHead + QStringLiteral(
-      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/xl/workbook.xml\" "
-      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>");
+  QString contentTypes =
+      kXmlHead +
+      QStringLiteral(
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/xl/workbook.xml\" "
+          "ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>");
   QList<std::pair<QString, QString>> workbookLinks;
   QString sheetList;
   const auto count = static_cast<int>(sheets.size());
   for (int i = 0; i < count; ++i) {
     const int fileNumber = options.reversedPartNames ? count - i : i + 1;
     const QString target = QStringLiteral("worksheets/sheet%1.xml").arg(fileNumber);
-    parts.push_back({QStringLiteral("xl/") + target, utf8(sheetXml(sheets[static_cast<std::size_t>(i)], w, ns, styles, strings))});
+    parts.push_back({QStringLiteral("xl/") + target,
+                     utf8(sheetXml(sheets[static_cast<std::size_t>(i)], w, ns, styles, strings))});
     workbookLinks.append({QStringLiteral("worksheet"), target});
-    sheetList += w.empty(QStringLiteral("sheet"), QStringLiteral(" name=\"%1\" sheetId=\"%2\" r:id=\"rId%3\"")
-                                                      .arg(escaped(sheets[static_cast<std::size_t>(i)].name))
-                                                      .arg(i + 1)
-                                                      .arg(i + 1));
+    sheetList += w.empty(QStringLiteral("sheet"),
+                         QStringLiteral(" name=\"%1\" sheetId=\"%2\" r:id=\"rId%3\"")
+                             .arg(escaped(sheets[static_cast<std::size_t>(i)].name))
+                             .arg(i + 1)
+                             .arg(i + 1));
     contentTypes += QStringLiteral(
                         "<Override PartName=\"/xl/%1\" "
-                        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")
+                        "ContentType=\"application/"
+                        "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")
                         .arg(target);
   }
   workbookLinks.append({QStringLiteral("styles"), QStringLiteral("styles.xml")});
   parts.push_back({QStringLiteral("xl/styles.xml"), utf8(styles.xml(w, ns))});
   if (!strings.items.isEmpty()) {
     workbookLinks.append({QStringLiteral("sharedStrings"), QStringLiteral("sharedStrings.xml")});
-    QString sst = kXmlHead + w.open(QStringLiteral("sst"), w.rootNamespace(ns) + QStringLiteral(" uniqueCount=\"%1\"").arg(strings.items.size()));
-    for (const auto& item : strings.items) sst += w.open(QStringLiteral("si")) + w.inner(item) + w.close(QStringLiteral("si"));
-    parts.push_back({QStringLiteral("xl/sharedStrings.xml"), utf8(sst + w.close(QStringLiteral("sst")))});
+    QString sst =
+        kXmlHead + w.open(QStringLiteral("sst"),
+                          w.rootNamespace(ns) +
+                              QStringLiteral(" uniqueCount=\"%1\"").arg(strings.items.size()));
+    for (const auto& item : strings.items)
+      sst += w.open(QStringLiteral("si")) + w.inner(item) + w.close(QStringLiteral("si"));
+    parts.push_back(
+        {QStringLiteral("xl/sharedStrings.xml"), utf8(sst + w.close(QStringLiteral("sst")))});
   }
   QString workbook = kXmlHead + w.open(QStringLiteral("workbook"), w.rootNamespace(ns)) +
-                     w.empty(QStringLiteral("workbookPr"), options.date1904 ? QStringLiteral(" date1904=\"1\"") : QString()) +
-                     w.open(QStringLiteral("sheets")) + sheetList + w.close(QStringLiteral("sheets")) +
-                     w.close(QStringLiteral("workbook"));
+                     w.empty(QStringLiteral("workbookPr"),
+                             options.date1904 ? QStringLiteral(" date1904=\"1\"") : QString()) +
+                     w.open(QStringLiteral("sheets")) + sheetList +
+                     w.close(QStringLiteral("sheets")) + w.close(QStringLiteral("workbook"));
   parts.push_back({QStringLiteral("xl/workbook.xml"), utf8(workbook)});
-  parts.push_back({QStringLiteral("xl/_rels/workbook.xml.rels"), utf8(relationshipsXml(workbookLinks, ns.relationshipTypes))});
+  parts.push_back({QStringLiteral("xl/_rels/workbook.xml.rels"),
+                   utf8(relationshipsXml(workbookLinks, ns.relationshipTypes))});
   parts.push_back({QStringLiteral("_rels/.rels"),
-                   utf8(relationshipsXml({{QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml")}},
-                                         ns.relationshipTypes))});
-  parts.insert(parts.begin(), {QStringLiteral("[Content_Types].xml"), utf8(contentTypes + QStringLiteral("</Types>"))});
+                   utf8(relationshipsXml(
+                       {{QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml")}},
+                       ns.relationshipTypes))});
+  parts.insert(parts.begin(), {QStringLiteral("[Content_Types].xml"),
+                               utf8(contentTypes + QStringLiteral("</Types>"))});
   return parts;
 }
 
@@ -352,8 +399,12 @@ QByteArray zipArchive(const std::vector<ZipEntry>& entries) {
   if (archive == nullptr) throw std::runtime_error("cannot create an archive in memory");
   zip_source_keep(buffer);
   for (const auto& entry : entries) {
-    zip_source_t* data = zip_source_buffer(archive, entry.data.constData(), static_cast<zip_uint64_t>(entry.data.size()), 0);
-    const zip_int64_t index = data == nullptr ? -1 : zip_file_add(archive, entry.name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    zip_source_t* data = zip_source_buffer(archive, entry.data.constData(),
+                                           static_cast<zip_uint64_t>(entry.data.size()), 0);
+    const zip_int64_t index = data == nullptr
+                                  ? -1
+                                  : zip_file_add(archive, entry.name.toUtf8().constData(), data,
+                                                 ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       if (data != nullptr) zip_source_free(data);
       zip_discard(archive);
@@ -383,8 +434,10 @@ QByteArray buildXlsx(const std::vector<XlsxSheet>& sheets, const XlsxOptions& op
   return zipArchive(xlsxParts(sheets, options));
 }
 
-void setPart(std::vector<ZipEntry>& entries, const QString& name, const std::optional<QByteArray>& data) {
-  const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
+void setPart(std::vector<ZipEntry>& entries, const QString& name,
+             const std::optional<QByteArray>& data) {
+  const auto found =
+      std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
   if (!data) {
     if (found != entries.end()) entries.erase(found);
   } else if (found != entries.end()) {

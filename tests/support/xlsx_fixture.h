@@ -61,9 +61,9 @@ struct XlsxSheet {
 
 struct XlsxOptions {
   bool date1904 = false;
-  bool strict = false;            // the strict namespaces and relationship types
-  bool prefixedElements = false;  // spreadsheet elements written as x:name
-  bool reversedPartNames = false; // the first sheet in the last sheetN.xml, and so on
+  bool strict = false;             // the strict namespaces and relationship types
+  bool prefixedElements = false;   // spreadsheet elements written as x:name
+  bool reversedPartNames = false;  // the first sheet in the last sheetN.xml, and so on
 };
 
 struct ZipEntry {
@@ -71,11 +71,13 @@ struct ZipEntry {
   QByteArray data;
 };
 
-std::vector<ZipEntry> xlsxParts(const std::vector<XlsxSheet>& sheets, const XlsxOptions& options = {});
+std::vector<ZipEntry> xlsxParts(const std::vector<XlsxSheet>& sheets,
+                                const XlsxOptions& options = {});
 QByteArray zipArchive(const std::vector<ZipEntry>& entries);
 QByteArray buildXlsx(const std::vector<XlsxSheet>& sheets, const XlsxOptions& options = {});
 
 // The entry of that name, replaced or (with nullopt) removed; added when missing.
-void setPart(std::vector<ZipEntry>& entries, const QString& name, const std::optional<QByteArray>& data);
+void setPart(std::vector<ZipEntry>& entries, const QString& name,
+             const std::optional<QByteArray>& data);
 
 }  // namespace kelvora::test

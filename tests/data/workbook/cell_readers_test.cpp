@@ -11,23 +11,24 @@ using namespace kelvora::test;
 QString qs(const char* text) { return QString::fromUtf8(text); }
 
 TEST(CellReaders, NumbersAndTextsWhateverTheCellHolds) {
-  const auto workbook = Workbook::open(buildXlsx({{qs("Data"),
-                                                   {
-                                                       number(qs("A1"), 12),
-                                                       number(qs("A2"), 1.5),
-                                                       number(qs("A3"), 0.1 + 0.2),
-                                                       number(qs("A4"), 1e21),
-                                                       number(qs("A5"), -0.0),
-                                                       text(qs("A6"), qs("  Vaal Dam \t")),
-                                                       text(qs("A7"), qs("12")),
-                                                       boolean(qs("A8"), true),
-                                                       errorCell(qs("A9"), qs("#N/A")),
-                                                       formula(qs("A10"), qs("B1*2"), 7.25),
-                                                       formula(qs("A11"), qs("B1*2")),
-                                                       formatted(qs("A12"), 45000, 14),
-                                                       richText(qs("A13"), {qs(" Noord"), qs("wes ")}),
-                                                       formula(qs("A14"), qs("\"a\""), qs(" a ")),
-                                                   }}}));
+  const auto workbook =
+      Workbook::open(buildXlsx({{qs("Data"),
+                                 {
+                                     number(qs("A1"), 12),
+                                     number(qs("A2"), 1.5),
+                                     number(qs("A3"), 0.1 + 0.2),
+                                     number(qs("A4"), 1e21),
+                                     number(qs("A5"), -0.0),
+                                     text(qs("A6"), qs("  Vaal Dam \t")),
+                                     text(qs("A7"), qs("12")),
+                                     boolean(qs("A8"), true),
+                                     errorCell(qs("A9"), qs("#N/A")),
+                                     formula(qs("A10"), qs("B1*2"), 7.25),
+                                     formula(qs("A11"), qs("B1*2")),
+                                     formatted(qs("A12"), 45000, 14),
+                                     richText(qs("A13"), {qs(" Noord"), qs("wes ")}),
+                                     formula(qs("A14"), qs("\"a\""), qs(" a ")),
+                                 }}}));
   const auto sheet = *workbook.sheet(qs("Data"));
   const struct {
     const char* address;
@@ -65,11 +66,11 @@ TEST(CellReaders, PegFillerAndYesMarks) {
     bool filler;
     bool yes;
   } cases[] = {
-      {"A7", true, false, false}, {"c12", true, false, false}, {"Z100", true, false, false},
-      {"A", false, false, false}, {"7", false, false, false},  {"AB7", false, false, false},
+      {"A7", true, false, false},   {"c12", true, false, false},   {"Z100", true, false, false},
+      {"A", false, false, false},   {"7", false, false, false},    {"AB7", false, false, false},
       {"A7L", false, false, false}, {"x@A2", false, false, false}, {"x", false, true, false},
-      {"X", false, true, false},  {"xx", false, false, false}, {"ja", false, false, true},
-      {"JA", false, false, true}, {"Ja", false, false, true},  {"jaa", false, false, false},
+      {"X", false, true, false},    {"xx", false, false, false},   {"ja", false, false, true},
+      {"JA", false, false, true},   {"Ja", false, false, true},    {"jaa", false, false, false},
       {"nee", false, false, false}, {"", false, false, false},
   };
   for (const auto& c : cases) {

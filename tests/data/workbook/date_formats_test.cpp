@@ -63,7 +63,7 @@ TEST(DateFormats, SerialNumbersBecomeIsoDates) {
       {45000.99, false, false, "2023-03-15"},
       {45000.5, false, true, "2023-03-15T12:00:00"},
       {45000, false, true, "2023-03-15"},
-      {45000.999999, false, true, "2023-03-16"},   // rounds up to midnight
+      {45000.999999, false, true, "2023-03-16"},  // rounds up to midnight
       {44927 + 10.0 / 86400, false, true, "2023-01-01T00:00:10"},
       {0, true, false, "1904-01-01"},
       {45000, true, false, "2027-03-16"},

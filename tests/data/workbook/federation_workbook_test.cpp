@@ -20,9 +20,10 @@ Workbook federationWorkbook() {
 
 TEST(FederationWorkbook, ListsItsSheetsInOrder) {
   EXPECT_EQ(federationWorkbook().sheetNames(),
-            (QStringList{qs("Kompetisie Besonderhede"), qs("Spanne & Pennommers"), qs("Telkaart, Dag 1"),
-                         qs("Telkaart, Dag 2"), qs("Telkaart, Dag 3"), qs("Span Statistieke & Strafpunte"),
-                         qs("Spanuitslae"), qs("Swaartste Spesie"), qs("Notas")}));
+            (QStringList{qs("Kompetisie Besonderhede"), qs("Spanne & Pennommers"),
+                         qs("Telkaart, Dag 1"), qs("Telkaart, Dag 2"), qs("Telkaart, Dag 3"),
+                         qs("Span Statistieke & Strafpunte"), qs("Spanuitslae"),
+                         qs("Swaartste Spesie"), qs("Notas")}));
 }
 
 TEST(FederationWorkbook, ReadsTheCellsTheImportUses) {

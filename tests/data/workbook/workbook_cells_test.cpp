@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorkbookCells, The1904DateSystemShiftsEveryDate) {
-  const std::vector<XlsxSheet> sheets = {{qs("Data"), {formatted(qs("A1"), 45000, 14), formatted(qs("A2"), 0, 14)}}};
+  const std::vector<XlsxSheet> sheets = {
+      {qs("Data"), {formatted(qs("A1"), 45000, 14), formatted(qs("A2"), 0, 14)}}};
   const auto workbook = Workbook::open(buildXlsx(sheets, {.date1904 = true}));
   EXPECT_TRUE(workbook.uses1904Dates());
   const auto data = workbook.sheet(qs("Data"));
@@ -161,7 +162,9 @@ TEST(WorkbookCells, LastRowCountsOnlyCellsThatHoldAValue) {
       {"values", {number(qs("B3"), 1), text(qs("A7"), qs("x"))}, 7},
       {"formatted blanks below", {number(qs("B3"), 1), blank(qs("B9")), blank(qs("C40"))}, 3},
       {"only blanks", {blank(qs("A2"))}, 0},
-      {"error and uncached formula below", {number(qs("A5"), 1), errorCell(qs("A12")), formula(qs("A13"), qs("X1"))}, 5},
+      {"error and uncached formula below",
+       {number(qs("A5"), 1), errorCell(qs("A12")), formula(qs("A13"), qs("X1"))},
+       5},
       {"boolean false counts", {number(qs("A5"), 1), boolean(qs("D6"), false)}, 6},
   };
   for (const auto& c : cases) {
@@ -173,7 +176,10 @@ TEST(WorkbookCells, LastRowCountsOnlyCellsThatHoldAValue) {
 
 TEST(WorkbookCells, RepeatedAddressKeepsTheLaterCell) {
   const std::vector<XlsxSheet> sheets = {
-      {qs("Data"), {raw(qs("A1"), {}, qs("<v>1</v></c><c r=\"A1\"><v>2</v></c><c r=\"B4\"><v>3</v></c><c r=\"B4\"/><c r=\"C1\"><v>4</v>"))}}};
+      {qs("Data"),
+       {raw(qs("A1"), {},
+            qs("<v>1</v></c><c r=\"A1\"><v>2</v></c><c r=\"B4\"><v>3</v></c><c r=\"B4\"/><c "
+               "r=\"C1\"><v>4</v>"))}}};
   const auto sheet = Workbook::open(buildXlsx(sheets)).sheet(qs("Data"));
   EXPECT_EQ(sheet->cell(qs("A1")), CellValue(2.0));
   EXPECT_EQ(sheet->cell(qs("B4")), CellValue());
@@ -197,18 +203,15 @@ TEST(WorkbookSheets, FindsSheetsByExactNameThroughTheirRelationships) {
   for (const bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "parts numbered backwards" : "parts in order");
     const auto workbook = Workbook::open(buildXlsx(sheets, {.reversedPartNames = reversed}));
-    EXPECT_EQ(workbook.sheetNames(),
-              (QStringList{qs("Telkaart, Dag 1"), qs("Spanne & Pennommers"), qs("Telkaart, Dag 10")}));
+    EXPECT_EQ(workbook.sheetNames(), (QStringList{qs("Telkaart, Dag 1"), qs("Spanne & Pennommers"),
+                                                  qs("Telkaart, Dag 10")}));
     const struct {
       const char* name;
       std::optional<QString> marker;
     } lookups[] = {
-        {"Telkaart, Dag 1", qs("first")},
-        {"Spanne & Pennommers", qs("second")},
-        {"Telkaart, Dag 10", qs("third")},
-        {"telkaart, dag 1", std::nullopt},
-        {"Telkaart, Dag 1 ", std::nullopt},
-        {"Telkaart,Dag 1", std::nullopt},
+        {"Telkaart, Dag 1", qs("first")},   {"Spanne & Pennommers", qs("second")},
+        {"Telkaart, Dag 10", qs("third")},  {"telkaart, dag 1", std::nullopt},
+        {"Telkaart, Dag 1 ", std::nullopt}, {"Telkaart,Dag 1", std::nullopt},
         {"Swaartste Spesie", std::nullopt},
     };
     for (const auto& lookup : lookups) {
@@ -240,23 +243,28 @@ TEST(WorkbookSheets, FollowsRelationshipsHoweverTheyAreWritten) {
   };
   const std::vector<Case> cases = {
       {"as written", [](auto&) {}},
-      {"no package relationships", [](auto& parts) { setPart(parts, qs("_rels/.rels"), std::nullopt); }},
+      {"no package relationships",
+       [](auto& parts) { setPart(parts, qs("_rels/.rels"), std::nullopt); }},
       {"absolute target",
        [&](auto& parts) {
-         setPart(parts, qs("xl/_rels/workbook.xml.rels"),
-                 relationships(qs("<Relationship Id=\"rId1\" Type=\"%1\" Target=\"/xl/worksheets/sheet1.xml\"/>")
-                                   .arg(worksheetType)));
+         setPart(
+             parts, qs("xl/_rels/workbook.xml.rels"),
+             relationships(
+                 qs("<Relationship Id=\"rId1\" Type=\"%1\" Target=\"/xl/worksheets/sheet1.xml\"/>")
+                     .arg(worksheetType)));
        }},
       {"target through ..",
        [&](auto& parts) {
          setPart(parts, qs("xl/_rels/workbook.xml.rels"),
-                 relationships(qs("<Relationship Id=\"rId1\" Type=\"%1\" Target=\"../xl/./worksheets/sheet1.xml\"/>")
+                 relationships(qs("<Relationship Id=\"rId1\" Type=\"%1\" "
+                                  "Target=\"../xl/./worksheets/sheet1.xml\"/>")
                                    .arg(worksheetType)));
        }},
       {"part name in other case",
        [&](auto& parts) {
          for (auto& part : parts) {
-           if (part.name == qs("xl/worksheets/sheet1.xml")) part.name = qs("xl/worksheets/Sheet1.xml");
+           if (part.name == qs("xl/worksheets/sheet1.xml"))
+             part.name = qs("xl/worksheets/Sheet1.xml");
          }
        }},
   };
@@ -273,8 +281,9 @@ TEST(WorkbookSheets, FollowsRelationshipsHoweverTheyAreWritten) {
 TEST(WorkbookSheets, ChartSheetHasNoCells) {
   auto parts = xlsxParts({{qs("Data"), {number(qs("B2"), 42)}}});
   setPart(parts, qs("xl/_rels/workbook.xml.rels"),
-          relationships(qs("<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                           "2006/relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>")));
+          relationships(qs(
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+              "2006/relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>")));
   const auto sheet = Workbook::open(zipArchive(parts)).sheet(qs("Data"));
   ASSERT_TRUE(sheet.has_value());
   EXPECT_EQ(sheet->cell(u"B2"), CellValue());

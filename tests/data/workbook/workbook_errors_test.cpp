@@ -17,7 +17,9 @@ QString qs(const char* text) { return QString::fromUtf8(text); }
 const char* const kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 
 std::vector<ZipEntry> dataParts() {
-  return xlsxParts({{qs("Data"), {number(qs("A1"), 1), text(qs("A2"), qs("naam")), formatted(qs("A3"), 45000, 14)}}});
+  return xlsxParts(
+      {{qs("Data"),
+        {number(qs("A1"), 1), text(qs("A2"), qs("naam")), formatted(qs("A3"), 45000, 14)}}});
 }
 
 QByteArray withPart(const char* name, const QByteArray& data) {
@@ -33,8 +35,8 @@ QByteArray withoutPart(const char* name) {
 }
 
 QByteArray sheetWithRows(const QByteArray& rows) {
-  return withPart("xl/worksheets/sheet1.xml",
-                  QByteArray("<worksheet ") + kMain + "><sheetData>" + rows + "</sheetData></worksheet>");
+  return withPart("xl/worksheets/sheet1.xml", QByteArray("<worksheet ") + kMain + "><sheetData>" +
+                                                  rows + "</sheetData></worksheet>");
 }
 
 // The offsets of an entry's local header in a zip written by zipArchive.
@@ -51,20 +53,26 @@ void putLittleEndian32(QByteArray& bytes, qsizetype at, quint32 value) {
 
 // A zip whose headers claim the sheet unpacks to 100 bytes.
 QByteArray sheetWithLyingSize() {
-  QByteArray zip = zipArchive(xlsxParts({{qs("Data"), {inlineText(qs("A1"), QString(qs("x")).repeated(5000))}}}));
+  QByteArray zip = zipArchive(
+      xlsxParts({{qs("Data"), {inlineText(qs("A1"), QString(qs("x")).repeated(5000))}}}));
   const char* name = "xl/worksheets/sheet1.xml";
   for (qsizetype at = zip.indexOf(name); at >= 0; at = zip.indexOf(name, at + 1)) {
-    if (at >= 30 && zip.mid(at - 30, 4) == QByteArray("PK\x03\x04", 4)) putLittleEndian32(zip, at - 30 + 22, 100);
-    if (at >= 46 && zip.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4)) putLittleEndian32(zip, at - 46 + 24, 100);
+    if (at >= 30 && zip.mid(at - 30, 4) == QByteArray("PK\x03\x04", 4))
+      putLittleEndian32(zip, at - 30 + 22, 100);
+    if (at >= 46 && zip.mid(at - 46, 4) == QByteArray("PK\x01\x02", 4))
+      putLittleEndian32(zip, at - 46 + 24, 100);
   }
   return zip;
 }
 
 QByteArray sheetWithFlippedData() {
-  QByteArray zip = zipArchive(xlsxParts({{qs("Data"), {number(qs("A1"), 1), number(qs("B9"), 2), number(qs("Z99"), 3)}}}));
+  QByteArray zip = zipArchive(
+      xlsxParts({{qs("Data"), {number(qs("A1"), 1), number(qs("B9"), 2), number(qs("Z99"), 3)}}}));
   const qsizetype header = localHeaderOf(zip, "xl/worksheets/sheet1.xml");
-  const auto nameLength = static_cast<quint8>(zip[header + 26]) | (static_cast<quint8>(zip[header + 27]) << 8);
-  const auto extraLength = static_cast<quint8>(zip[header + 28]) | (static_cast<quint8>(zip[header + 29]) << 8);
+  const auto nameLength =
+      static_cast<quint8>(zip[header + 26]) | (static_cast<quint8>(zip[header + 27]) << 8);
+  const auto extraLength =
+      static_cast<quint8>(zip[header + 28]) | (static_cast<quint8>(zip[header + 29]) << 8);
   const qsizetype data = header + 30 + nameLength + extraLength;
   for (int i = 4; i < 12; ++i) zip[data + i] = static_cast<char>(zip[data + i] ^ 0x5a);
   return zip;
@@ -76,7 +84,8 @@ QByteArray laughs(const QByteArray& root, const QByteArray& body) {
     dtd += "<!ENTITY lol" + QByteArray::number(i) + " \"" +
            QByteArray("&lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
   }
-  return "<?xml version=\"1.0\"?>" + dtd + "]><" + root + " " + kMain + ">" + body + "</" + root + ">";
+  return "<?xml version=\"1.0\"?>" + dtd + "]><" + root + " " + kMain + ">" + body + "</" + root +
+         ">";
 }
 
 // Reads everything a reader can be asked for, as the import does.
@@ -101,99 +110,130 @@ using Kind = WorkbookError::Kind;
 const std::vector<ErrorCase>& errorCases() {
   static const std::vector<ErrorCase> cases = {
       {"no bytes", [] { return QByteArray(); }, Kind::NotWorkbook, "not an Excel workbook"},
-      {"plain text", [] { return QByteArray("Span,Naam\n1,Piet\n"); }, Kind::NotWorkbook, "not a zip package"},
+      {"plain text", [] { return QByteArray("Span,Naam\n1,Piet\n"); }, Kind::NotWorkbook,
+       "not a zip package"},
       {"legacy or locked",
        [] { return QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'); },
        Kind::LegacyOrLocked, "older .xls workbook or is protected with a password"},
-      {"truncated package", [] { const auto zip = zipArchive(dataParts()); return zip.left(zip.size() / 2); },
+      {"truncated package",
+       [] {
+         const auto zip = zipArchive(dataParts());
+         return zip.left(zip.size() / 2);
+       },
        Kind::NotWorkbook, "not a zip package"},
-      {"zip of other files", [] { return zipArchive({{qs("notes.txt"), "hello"}}); }, Kind::NotWorkbook,
-       "holds no spreadsheet"},
+      {"zip of other files",
+       [] {
+         return zipArchive({{qs("notes.txt"), "hello"}});
+       },
+       Kind::NotWorkbook, "holds no spreadsheet"},
       {"word processing document",
        [] {
-         return zipArchive({{qs("_rels/.rels"),
-                             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                             "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
-                            {qs("word/document.xml"), "<document><body/></document>"}});
+         return zipArchive(
+             {{qs("_rels/.rels"),
+               "<Relationships "
+               "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+               "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>"},
+              {qs("word/document.xml"), "<document><body/></document>"}});
        },
        Kind::NotWorkbook, "holds no spreadsheet"},
       {"binary workbook part",
        [] {
          auto parts = dataParts();
          setPart(parts, qs("_rels/.rels"),
-                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                 "<Relationship Id=\"rId1\" Type=\"http://schemas.microsoft.com/office/2006/relationships/"
+                 "<Relationships "
+                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" "
+                 "Type=\"http://schemas.microsoft.com/office/2006/relationships/"
                  "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>");
          return zipArchive(parts);
        },
        Kind::NotWorkbook, "holds no spreadsheet"},
       {"workbook part missing", [] { return withoutPart("xl/workbook.xml"); }, Kind::Damaged,
        "xl/workbook.xml is missing"},
-      {"workbook part not XML", [] { return withPart("xl/workbook.xml", "PK\x03\x04 not xml <<"); }, Kind::Damaged,
-       "xl/workbook.xml is not valid XML"},
+      {"workbook part not XML", [] { return withPart("xl/workbook.xml", "PK\x03\x04 not xml <<"); },
+       Kind::Damaged, "xl/workbook.xml is not valid XML"},
       {"workbook part cut short",
-       [] { return withPart("xl/workbook.xml", QByteArray("<workbook ") + kMain + "><sheets><sheet name=\"Data\""); },
+       [] {
+         return withPart("xl/workbook.xml",
+                         QByteArray("<workbook ") + kMain + "><sheets><sheet name=\"Data\"");
+       },
        Kind::Damaged, "xl/workbook.xml"},
       {"entity expansion in the workbook",
-       [] { return withPart("xl/workbook.xml", laughs("workbook", "<sheets><sheet name=\"&lol9;\"/></sheets>")); },
+       [] {
+         return withPart("xl/workbook.xml",
+                         laughs("workbook", "<sheets><sheet name=\"&lol9;\"/></sheets>"));
+       },
        Kind::Damaged, "document type declaration"},
       {"entity expansion in the shared strings",
-       [] { return withPart("xl/sharedStrings.xml", laughs("sst", "<si><t>&lol9;</t></si>")); }, Kind::Damaged,
-       "document type declaration"},
+       [] { return withPart("xl/sharedStrings.xml", laughs("sst", "<si><t>&lol9;</t></si>")); },
+       Kind::Damaged, "document type declaration"},
       {"external entity in a sheet",
        [] {
-         return withPart("xl/worksheets/sheet1.xml",
-                         QByteArray("<!DOCTYPE worksheet [<!ENTITY file SYSTEM \"file:///etc/passwd\">]><worksheet ") +
-                             kMain + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&file;</v></c></row>"
-                                     "</sheetData></worksheet>");
+         return withPart(
+             "xl/worksheets/sheet1.xml",
+             QByteArray(
+                 "<!DOCTYPE worksheet [<!ENTITY file SYSTEM \"file:///etc/passwd\">]><worksheet ") +
+                 kMain +
+                 "><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&file;</v></c></row>"
+                 "</sheetData></worksheet>");
        },
        Kind::Damaged, "document type declaration"},
       {"undeclared entity in a sheet",
-       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&lol;</v></c></row>"); }, Kind::Damaged,
-       "xl/worksheets/sheet1.xml"},
-      {"relationships not XML", [] { return withPart("xl/_rels/workbook.xml.rels", "{}"); }, Kind::Damaged,
-       "xl/_rels/workbook.xml.rels"},
-      {"sheet without a relationship", [] { return withoutPart("xl/_rels/workbook.xml.rels"); }, Kind::Damaged,
-       "names no part for the sheet Data"},
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&lol;</v></c></row>"); },
+       Kind::Damaged, "xl/worksheets/sheet1.xml"},
+      {"relationships not XML", [] { return withPart("xl/_rels/workbook.xml.rels", "{}"); },
+       Kind::Damaged, "xl/_rels/workbook.xml.rels"},
+      {"sheet without a relationship", [] { return withoutPart("xl/_rels/workbook.xml.rels"); },
+       Kind::Damaged, "names no part for the sheet Data"},
       {"sheet part missing", [] { return withoutPart("xl/worksheets/sheet1.xml"); }, Kind::Damaged,
        "xl/worksheets/sheet1.xml is missing"},
       {"shared strings missing", [] { return withoutPart("xl/sharedStrings.xml"); }, Kind::Damaged,
        "xl/sharedStrings.xml is missing"},
       {"sheet part of another kind",
-       [] { return withPart("xl/worksheets/sheet1.xml", QByteArray("<sst ") + kMain + "/>"); }, Kind::Damaged,
-       "is not a worksheet"},
+       [] { return withPart("xl/worksheets/sheet1.xml", QByteArray("<sst ") + kMain + "/>"); },
+       Kind::Damaged, "is not a worksheet"},
       {"shared string out of range",
-       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>"); }, Kind::Damaged,
-       "refers to a shared string that does not exist"},
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>"); },
+       Kind::Damaged, "refers to a shared string that does not exist"},
       {"negative shared string",
-       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-1</v></c></row>"); }, Kind::Damaged,
-       "invalid shared string index"},
-      {"unreadable number", [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\"><v>12,5</v></c></row>"); },
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-1</v></c></row>"); },
+       Kind::Damaged, "invalid shared string index"},
+      {"unreadable number",
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\"><v>12,5</v></c></row>"); },
        Kind::Damaged, "holds the number \"12,5\""},
-      {"number beyond double", [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\"><v>1e999</v></c></row>"); },
+      {"number beyond double",
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\"><v>1e999</v></c></row>"); },
        Kind::Damaged, "cannot be read"},
-      {"not a number", [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\"><v>nan</v></c></row>"); },
-       Kind::Damaged, "cannot be read"},
-      {"bad truth value", [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>2</v></c></row>"); },
+      {"not a number",
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\"><v>nan</v></c></row>"); }, Kind::Damaged,
+       "cannot be read"},
+      {"bad truth value",
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>2</v></c></row>"); },
        Kind::Damaged, "truth value"},
-      {"bad date value", [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2025-02-30</v></c></row>"); },
+      {"bad date value",
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"d\"><v>2025-02-30</v></c></row>"); },
        Kind::Damaged, "date"},
-      {"unknown cell type", [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"q\"><v>1</v></c></row>"); },
+      {"unknown cell type",
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" t=\"q\"><v>1</v></c></row>"); },
        Kind::Damaged, "unknown type"},
       {"cell address out of the sheet",
        [] { return sheetWithRows("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"); }, Kind::Damaged,
        "cell address \"XFE1\""},
-      {"row zero", [] { return sheetWithRows("<row r=\"0\"><c><v>1</v></c></row>"); }, Kind::Damaged,
-       "holds a row outside the sheet"},
+      {"row zero", [] { return sheetWithRows("<row r=\"0\"><c><v>1</v></c></row>"); },
+       Kind::Damaged, "holds a row outside the sheet"},
       {"row past the last", [] { return sheetWithRows("<row r=\"1048577\"/>"); }, Kind::Damaged,
        "holds a row outside the sheet"},
       {"column past the last without addresses",
-       [] { return sheetWithRows("<row>" + QByteArray("<c/>").repeated(16384) + "<c><v>1</v></c></row>"); },
+       [] {
+         return sheetWithRows("<row>" + QByteArray("<c/>").repeated(16384) +
+                              "<c><v>1</v></c></row>");
+       },
        Kind::Damaged, "holds a cell outside the sheet"},
       {"style out of range",
-       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" s=\"99\"><v>1</v></c></row>"); }, Kind::Damaged,
-       "cell style that does not exist"},
+       [] { return sheetWithRows("<row r=\"1\"><c r=\"A1\" s=\"99\"><v>1</v></c></row>"); },
+       Kind::Damaged, "cell style that does not exist"},
       {"element with very many attributes",
        [] {
          QByteArray row = "<row r=\"1\"";
@@ -201,11 +241,15 @@ const std::vector<ErrorCase>& errorCases() {
          return sheetWithRows(row + "/>");
        },
        Kind::Damaged, "xl/worksheets/sheet1.xml holds an element with too many attributes"},
-      {"damaged compressed data", sheetWithFlippedData, Kind::Damaged, "xl/worksheets/sheet1.xml cannot be"},
+      {"damaged compressed data", sheetWithFlippedData, Kind::Damaged,
+       "xl/worksheets/sheet1.xml cannot be"},
       {"part beyond the limit",
-       [] { return buildXlsx({{qs("Data"), {text(qs("A1"), QString(qs("x")).repeated(5000))}}}); },
+       [] {
+         return buildXlsx({{qs("Data"), {text(qs("A1"), QString(qs("x")).repeated(5000))}}});
+       },
        Kind::TooLarge, "xl/sharedStrings.xml unpacks to more than 4096 bytes", 4096},
-      {"size header that lies", sheetWithLyingSize, Kind::TooLarge, "xl/worksheets/sheet1.xml", 1024},
+      {"size header that lies", sheetWithLyingSize, Kind::TooLarge, "xl/worksheets/sheet1.xml",
+       1024},
   };
   return cases;
 }
@@ -227,8 +271,8 @@ TEST(WorkbookErrors, EveryBadFileGivesItsOwnError) {
 // A few kilobytes that unpack beyond the default limit.
 TEST(WorkbookErrors, ZipBombStopsAtTheDefaultLimit) {
   const qint64 limit = WorkbookLimits{}.maxPartBytes;
-  const QByteArray sheet = QByteArray("<worksheet ") + kMain + "><sheetData>" + QByteArray(limit, ' ') +
-                           "</sheetData></worksheet>";
+  const QByteArray sheet = QByteArray("<worksheet ") + kMain + "><sheetData>" +
+                           QByteArray(limit, ' ') + "</sheetData></worksheet>";
   auto parts = dataParts();
   setPart(parts, qs("xl/worksheets/sheet1.xml"), sheet);
   const QByteArray bytes = zipArchive(parts);
@@ -239,14 +283,15 @@ TEST(WorkbookErrors, ZipBombStopsAtTheDefaultLimit) {
     ADD_FAILURE() << "no error";
   } catch (const WorkbookError& error) {
     EXPECT_EQ(error.kind(), Kind::TooLarge);
-    EXPECT_EQ(error.message(),
-              qs("The workbook is too large to read: its part xl/worksheets/sheet1.xml unpacks to more than 64 MiB."));
+    EXPECT_EQ(error.message(), qs("The workbook is too large to read: its part "
+                                  "xl/worksheets/sheet1.xml unpacks to more than 64 MiB."));
   }
 }
 
 // A damaged sheet the import never asks for does not stop the others from being read.
 TEST(WorkbookErrors, DamagedSheetSpoilsOnlyItself) {
-  auto parts = xlsxParts({{qs("Goed"), {number(qs("A1"), 1)}}, {qs("Stukkend"), {number(qs("A1"), 2)}}});
+  auto parts =
+      xlsxParts({{qs("Goed"), {number(qs("A1"), 1)}}, {qs("Stukkend"), {number(qs("A1"), 2)}}});
   setPart(parts, qs("xl/worksheets/sheet2.xml"), "<worksheet><sheetData><row>");
   const auto workbook = Workbook::open(zipArchive(parts));
   EXPECT_EQ(workbook.sheet(qs("Goed"))->cell(u"A1"), CellValue(1.0));
