@@ -133,6 +133,25 @@ std::set<std::string, std::less<>> pocAveragedAnglers(const Competition& competi
   return ids;
 }
 
+std::vector<char> pocAveragedFlags(const Competition& competition, const RuleSet& rules,
+                                   const CompetitionIndex& index) {
+  std::vector<char> flags(competition.anglers.size(), 0);
+  if (!isPocBonus(rules)) return flags;
+  const auto mark = [&](std::string_view id) {
+    const int i = index.anglerIndex(id);
+    if (i >= 0) flags[static_cast<std::size_t>(i)] = 1;
+  };
+  for (const CompetitionDay& day : competition.days) {
+    if (!day.substitutes) continue;
+    for (const auto& [anglerId, reserveId] : *day.substitutes) {
+      if (!isPoc(index, anglerId) && !isPoc(index, reserveId)) continue;
+      mark(anglerId);
+      mark(reserveId);
+    }
+  }
+  return flags;
+}
+
 std::vector<PocSubstitution> pocSubstitutionWarnings(const Competition& competition,
                                                      const RuleSet& rules) {
   std::vector<PocSubstitution> warnings;
