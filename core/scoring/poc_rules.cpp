@@ -75,7 +75,8 @@ bool isPocBonus(const RuleSet& rules) { return containsIgnoringCase(rules.team.b
 
 std::optional<int> requiredPocAnglers(const Competition& competition, const RuleSet& rules) {
   if (!isPocBonus(rules)) return std::nullopt;
-  const std::string_view section = competition.section ? *competition.section : "";
+  const std::string_view section =
+      competition.section ? std::string_view(*competition.section) : std::string_view();
   if (section == "disabled" || section == "games") return std::nullopt;
   const std::optional<std::size_t> index = divisionIndex(competition.division);
   for (const SectionRequirement& row : kBySection) {
