@@ -2,9 +2,10 @@
 //
 // Reading never throws. Each known key is read through a codec into its typed field:
 //  - a value of the wrong JSON shape (a text where a number belongs, a list where an object
-//    belongs, a fraction where a whole number belongs) gives the field its fallback: NaN for a
-//    plain number (written back as null), 0 for a whole number, "" for a text, false for a flag,
-//    an empty list or map, the first value of an enumeration, nothing for an optional value;
+//    belongs, a fraction where a whole number belongs) gives the field its fallback: 0 for a
+//    number (so the engines count it as nothing and every value equals itself), "" for a text,
+//    false for a flag, an empty list or map, the first value of an enumeration, nothing for an
+//    optional value, null for a value that may be null;
 //  - the value as it was read is kept in the owner's RawFields, and the writer puts it back
 //    while the field still holds what was read from it, so a load and a save change nothing and
 //    validation still sees the original;
@@ -30,6 +31,10 @@
 
 namespace kelvora {
 
+// The value with the members of every object laid out as a browser's JSON.parse lays them out:
+// keys that are array indexes first, in numeric order.
+Json withBrowserKeyOrder(const Json& value);
+
 struct RawFields {
   Json lossy = Json::object();       // known keys whose stored value does not read back as stored
   std::vector<std::string> missing;  // required keys the stored object lacked
@@ -54,9 +59,8 @@ bool readsBackAs(const Json& value, const T& x) {
 std::optional<std::int64_t> wholeNumber(const Json& value, std::int64_t min, std::int64_t max);
 
 struct Number {
-  static double read(const Json* v) {
-    return v && v->is_number() ? v->get<double>() : std::numeric_limits<double>::quiet_NaN();
-  }
+  static double read(const Json* v) { return v && v->is_number() ? v->get<double>() : 0.0; }
+  // JSON.stringify writes NaN and the infinities as null.
   static std::optional<Json> write(double x) {
     if (!std::isfinite(x)) return Json(nullptr);
     return Json(x);
@@ -66,9 +70,9 @@ struct Number {
 struct Int {
   static int read(const Json* v) {
     if (!v) return 0;
-    return static_cast<int>(wholeNumber(*v, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max())
-                                .value_or(0));
+    return static_cast<int>(
+        wholeNumber(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+            .value_or(0));
   }
   static std::optional<Json> write(int x) { return Json(x); }
 };
@@ -97,11 +101,8 @@ struct TrueFlag {
 template <class C>
 struct Optional {
   using T = decltype(C::read(nullptr));
-  static bool readsBack(const Json& v)
-    requires requires { C::readsBack(v); }
-  {
-    return !v.is_null() && C::readsBack(v);
-  }
+  static bool readsBack(const Json& v) requires requires { C::readsBack(v); }
+  { return !v.is_null() && C::readsBack(v); }
   static std::optional<T> read(const Json* v) {
     if (!v || v->is_null()) return std::nullopt;
     T x = C::read(v);
@@ -144,8 +145,7 @@ struct Tristate {
 template <class C>
 struct List {
   using T = decltype(C::read(nullptr));
-  static bool readsBack(const Json& v)
-    requires requires { C::readsBack(v); }
+  static bool readsBack(const Json& v) requires requires { C::readsBack(v); }
   {
     if (!v.is_array()) return false;
     for (const auto& item : v)
@@ -180,10 +180,12 @@ struct Map {
     return true;
   }
   static ObjectMap<T> read(const Json* v) {
-    ObjectMap<T> out;
-    if (!v || !v->is_object()) return out;
-    for (auto it = v->begin(); it != v->end(); ++it) out.set(it.key(), C::read(&it.value()));
-    return out;
+    if (!v || !v->is_object()) return {};
+    std::vector<typename ObjectMap<T>::Entry> entries;
+    entries.reserve(v->size());
+    for (auto it = v->begin(); it != v->end(); ++it)
+      entries.emplace_back(it.key(), C::read(&it.value()));
+    return ObjectMap<T>::fromDistinctEntries(std::move(entries));
   }
   static std::optional<Json> write(const ObjectMap<T>& xs) {
     Json out = Json::object();
@@ -242,7 +244,7 @@ struct EnumList {
 
 // Reads the known keys of one stored object; finish() moves the rest into `extra`.
 class FieldReader {
-public:
+ public:
   FieldReader(const Json& source, RawFields& raw) : m_source(source), m_raw(raw) {}
 
   template <class C, class T>
@@ -253,7 +255,7 @@ public:
     if (!value) {
       if (C::write(field)) m_raw.missing.emplace_back(key);
     } else if (!json_codec::readsBackAs<C>(*value, field)) {
-      m_raw.lossy[key] = *value;
+      m_raw.lossy[key] = withBrowserKeyOrder(*value);
     }
   }
 
@@ -265,7 +267,7 @@ public:
   // The keys this reader was not asked for, in their stored order.
   Json unknownKeys() const;
 
-private:
+ private:
   const Json* lookup(const char* key) const;
 
   const Json& m_source;
@@ -275,7 +277,7 @@ private:
 
 // Writes the known keys in declared order, then `extra`.
 class FieldWriter {
-public:
+ public:
   FieldWriter(Json& out, const RawFields& raw) : m_out(out), m_raw(raw) {}
 
   template <class C, class T>
@@ -301,7 +303,7 @@ public:
 
   void appendExtra(const Json& extra);
 
-private:
+ private:
   bool isMissing(const char* key) const;
 
   Json& m_out;

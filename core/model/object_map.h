@@ -3,6 +3,7 @@
 // numeric order, then every other key in the order it was added.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -21,7 +22,7 @@ bool arrayIndexKeyLess(std::string_view a, std::string_view b);
 
 template <class T>
 class ObjectMap {
-public:
+ public:
   using Entry = std::pair<std::string, T>;
   using const_iterator = typename std::vector<Entry>::const_iterator;
   using iterator = typename std::vector<Entry>::iterator;
@@ -29,6 +30,18 @@ public:
   ObjectMap() = default;
   ObjectMap(std::initializer_list<Entry> entries) {
     for (const auto& entry : entries) set(entry.first, entry.second);
+  }
+
+  // From entries with distinct keys (the members of one JSON object), laid out as a browser lays
+  // them out; n log n where adding them one by one would be quadratic.
+  static ObjectMap fromDistinctEntries(std::vector<Entry> entries) {
+    ObjectMap map;
+    const auto indexEnd = std::stable_partition(
+        entries.begin(), entries.end(), [](const Entry& e) { return isArrayIndexKey(e.first); });
+    std::sort(entries.begin(), indexEnd,
+              [](const Entry& a, const Entry& b) { return arrayIndexKeyLess(a.first, b.first); });
+    map.m_entries = std::move(entries);
+    return map;
   }
 
   std::size_t size() const { return m_entries.size(); }
@@ -78,7 +91,7 @@ public:
 
   bool operator==(const ObjectMap&) const = default;
 
-private:
+ private:
   std::vector<Entry> m_entries;
 };
 
