@@ -22,32 +22,54 @@ struct AnglerPercentage {
 };
 
 // The slots of one day, indexed for the placings: each angler's first slot and the number of
-// slots of every sub-zone.
+// slots in its zone and sub-zone.
 class DaySlots {
  public:
-  explicit DaySlots(const std::vector<SlotResult>& slots) : m_slots(slots) {
+  explicit DaySlots(const std::vector<SlotResult>& slots) : m_sizeOfSlot(slots.size(), 0) {
+    // Slots come sub-zone after sub-zone, so they are counted per run; runs of one sub-zone
+    // (should a day list a sub-zone twice) are added together.
+    struct Run {
+      std::size_t first;
+      std::size_t end;
+      std::size_t subZone;  // index into subZones
+    };
+    struct SubZoneCount {
+      std::string_view zone;
+      int index;
+      int slots;
+    };
+    std::vector<Run> runs;
+    std::vector<SubZoneCount> subZones;
+    m_firstSlot.reserve(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
       const SlotResult& slot = slots[i];
-      ++m_subZoneSizes[subZoneKey(slot)];
+      if (runs.empty() || slots[runs.back().first].subZone != slot.subZone ||
+          slots[runs.back().first].zone != slot.zone) {
+        const auto known = std::find_if(subZones.begin(), subZones.end(), [&](const SubZoneCount& s) {
+          return s.index == slot.subZone && s.zone == slot.zone;
+        });
+        const std::size_t at = static_cast<std::size_t>(known - subZones.begin());
+        if (known == subZones.end()) subZones.push_back({slot.zone, slot.subZone, 0});
+        runs.push_back({i, i, at});
+      }
+      ++runs.back().end;
+      ++subZones[runs.back().subZone].slots;
       if (slot.kind == SlotKind::Angler && slot.anglerId) m_firstSlot.try_emplace(*slot.anglerId, i);
     }
+    for (const Run& run : runs)
+      std::fill(m_sizeOfSlot.begin() + static_cast<std::ptrdiff_t>(run.first),
+                m_sizeOfSlot.begin() + static_cast<std::ptrdiff_t>(run.end), subZones[run.subZone].slots);
   }
 
   // The number of slots in the sub-zone of the angler's first slot; 0 when he has none.
-  int subZoneSizeOf(const std::string& anglerId) const {
+  int subZoneSizeOf(std::string_view anglerId) const {
     const auto found = m_firstSlot.find(anglerId);
-    if (found == m_firstSlot.end()) return 0;
-    return m_subZoneSizes.at(subZoneKey(m_slots[found->second]));
+    return found == m_firstSlot.end() ? 0 : m_sizeOfSlot[found->second];
   }
 
  private:
-  static std::string subZoneKey(const SlotResult& slot) {
-    return slot.zone + '\x1f' + std::to_string(slot.subZone);
-  }
-
-  const std::vector<SlotResult>& m_slots;
   std::unordered_map<std::string_view, std::size_t> m_firstSlot;
-  std::unordered_map<std::string, int> m_subZoneSizes;
+  std::vector<int> m_sizeOfSlot;
 };
 
 double dayPercentage(bool descending, int slotsInSubZone, double dayPoints) {
@@ -61,33 +83,49 @@ std::vector<AnglerPercentage> percentagesInOrder(const RuleSet& rules,
                                                  const CompetitionResults& results,
                                                  const Competition& competition) {
   const bool descending = rules.zonePlacing.scheme == PlacingScheme::Descending;
-  std::unordered_set<int> cancelledDays;
+  std::vector<int> cancelledDays;
   for (const CompetitionDay& day : competition.days)
-    if (day.cancelled) cancelledDays.insert(day.day);
-  std::unordered_map<int, DaySlots> days;
-  for (const auto& [day, slots] : results.slots) days.emplace(day, DaySlots(slots));
+    if (day.cancelled) cancelledDays.push_back(day.day);
+  std::vector<std::pair<int, DaySlots>> days;
+  days.reserve(results.slots.size());
+  for (const auto& [day, slots] : results.slots) days.emplace_back(day, DaySlots(slots));
+  const auto slotsOfDay = [&](int day) -> const DaySlots* {
+    for (const auto& [number, slots] : days)
+      if (number == day) return &slots;
+    return nullptr;
+  };
 
+  // Results list the competition's anglers in its order; the index is only for one that does not.
   std::unordered_map<std::string_view, std::size_t> anglerIndex;
-  for (std::size_t i = 0; i < competition.anglers.size(); ++i)
-    anglerIndex.try_emplace(competition.anglers[i].id, i);
+  const auto indexOf = [&](std::size_t at, const std::string& id) -> std::optional<std::size_t> {
+    if (at < competition.anglers.size() && competition.anglers[at].id == id) return at;
+    if (anglerIndex.empty())
+      for (std::size_t i = 0; i < competition.anglers.size(); ++i)
+        anglerIndex.try_emplace(competition.anglers[i].id, i);
+    const auto found = anglerIndex.find(id);
+    return found == anglerIndex.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+  };
 
   std::vector<AnglerPercentage> percentages;
-  for (const AnglerResult& result : results.anglers) {
+  percentages.reserve(results.anglers.size());
+  for (std::size_t at = 0; at < results.anglers.size(); ++at) {
+    const AnglerResult& result = results.anglers[at];
     if (!result.fished || result.averaged) continue;
-    const auto angler = anglerIndex.find(result.anglerId);
-    if (angler == anglerIndex.end()) continue;
+    const auto angler = indexOf(at, result.anglerId);
+    if (!angler) continue;
     double sum = 0;
     int counted = 0;
     for (const AnglerDayResult& day : result.days) {
-      if (!day.peg || cancelledDays.contains(day.day)) continue;
-      const auto slots = days.find(day.day);
-      if (slots == days.end()) continue;
-      const int size = slots->second.subZoneSizeOf(result.anglerId);
+      if (!day.peg || std::find(cancelledDays.begin(), cancelledDays.end(), day.day) != cancelledDays.end())
+        continue;
+      const DaySlots* slots = slotsOfDay(day.day);
+      if (!slots) continue;
+      const int size = slots->subZoneSizeOf(result.anglerId);
       if (size == 0) continue;
       sum += dayPercentage(descending, size, day.points);
       ++counted;
     }
-    if (counted > 0) percentages.push_back({angler->second, sum / counted});
+    if (counted > 0) percentages.push_back({*angler, sum / counted});
   }
   return percentages;
 }
@@ -155,8 +193,14 @@ int valuedYears(const RankingEntry& entry) {
 
 // Anglers met at one championship of the ranking year, grouped by the record's name.
 struct FirstTimerGroup {
-  std::vector<std::string> keys;
-  std::unordered_set<std::string> members;
+  std::vector<std::size_t> anglers;  // indexes of the anglers' keys
+};
+
+// What the list knows of one angler key across all records.
+struct KeyedAngler {
+  YearValues values;  // his highest weighted value of every year, any year
+  std::optional<std::size_t> entry;
+  std::size_t lastGroup = 0;  // 1 + the last first-timer group he joined; 0 for none
 };
 
 class RankingListBuilder {
@@ -187,30 +231,37 @@ class RankingListBuilder {
 
     const int windowIndex = m_year - year;
     const bool inWindow = windowIndex >= 0 && windowIndex < m_window.years;
-    FirstTimerGroup* group = nullptr;
+    std::size_t group = 0;
     if (year == m_year) {
       const auto [at, added] = m_groupOf.try_emplace(record.name, m_groups.size());
       if (added) m_groups.emplace_back();
-      group = &m_groups[at->second];
+      group = at->second + 1;
     }
+    const std::string yearName = yearText(year);
     for (const auto& [index, percent] : percentagesInOrder(record.rules, *results, competition)) {
       const Angler& angler = competition.anglers[index];
-      std::string key = anglerRankingKey(angler);
+      const std::size_t key = keyIndex(anglerRankingKey(angler));
+      KeyedAngler& keyed = m_keyed[key];
       const double value = percent * weight;
-      keepHighest(m_allYears[key], year, value);
+      keepHighest(keyed.values, year, value);
       if (inWindow) {
         RankingEntry& entry = entryFor(key, angler);
         auto& slot = entry.years[static_cast<std::size_t>(windowIndex)];
         slot = slot ? std::max(*slot, value) : value;
-        entry.sources.push_back({record.name, yearText(year), percent, weight});
+        entry.sources.push_back({record.name, yearName, percent, weight});
       }
-      if (group && group->members.insert(key).second) group->keys.push_back(std::move(key));
+      if (group != 0 && keyed.lastGroup != group) {
+        keyed.lastGroup = group;
+        m_groups[group - 1].anglers.push_back(key);
+      }
     }
   }
 
   std::vector<RankingEntry> finish() {
-    for (RankingEntry& entry : m_entries) {
-      fillCancelledYears(entry);
+    for (std::size_t key = 0; key < m_keyed.size(); ++key) {
+      if (!m_keyed[key].entry) continue;
+      RankingEntry& entry = m_entries[*m_keyed[key].entry];
+      fillCancelledYears(entry, m_keyed[key].values);
       entry.points = bestMean(entry, m_window.best);
     }
     if (m_window.best >= 2)
@@ -219,22 +270,28 @@ class RankingListBuilder {
   }
 
  private:
-  RankingEntry& entryFor(const std::string& key, const Angler& angler) {
-    const auto [at, added] = m_entryOf.try_emplace(key, m_entries.size());
-    if (added) {
+  std::size_t keyIndex(std::string key) {
+    const auto [at, added] = m_keyIndex.try_emplace(std::move(key), m_keyed.size());
+    if (added) m_keyed.emplace_back();
+    return at->second;
+  }
+
+  RankingEntry& entryFor(std::size_t key, const Angler& angler) {
+    KeyedAngler& keyed = m_keyed[key];
+    if (!keyed.entry) {
+      keyed.entry = m_entries.size();
       RankingEntry entry;
-      entry.key = key;
+      entry.key = anglerRankingKey(angler);
       entry.name = angler.name;
       entry.affiliationNo = angler.affiliationNo;
       entry.years.assign(static_cast<std::size_t>(m_window.years), std::nullopt);
       entry.filled.assign(static_cast<std::size_t>(m_window.years), false);
       m_entries.push_back(std::move(entry));
     }
-    return m_entries[at->second];
+    return m_entries[*keyed.entry];
   }
 
-  void fillCancelledYears(RankingEntry& entry) const {
-    const YearValues& values = m_allYears.at(entry.key);
+  void fillCancelledYears(RankingEntry& entry, const YearValues& values) const {
     for (std::size_t i = 0; i < entry.years.size(); ++i) {
       const int year = m_year - static_cast<int>(i);
       if (entry.years[i] || !m_cancelledYears.contains(year)) continue;
@@ -248,20 +305,19 @@ class RankingListBuilder {
   void applyFirstTimerRule(const FirstTimerGroup& group) {
     double sum = 0;
     int experienced = 0;
-    for (const std::string& key : group.keys) {
-      const auto at = m_entryOf.find(key);
-      if (at == m_entryOf.end() || valuedYears(m_entries[at->second]) < 2) continue;
-      sum += m_entries[at->second].points;
+    for (const std::size_t key : group.anglers) {
+      const auto& entry = m_keyed[key].entry;
+      if (!entry || valuedYears(m_entries[*entry]) < 2) continue;
+      sum += m_entries[*entry].points;
       ++experienced;
     }
     if (experienced == 0) return;
     const double mean = round2(sum / experienced);
-    for (const std::string& key : group.keys) {
-      const YearValues& values = m_allYears.at(key);
-      const bool onlyThisYear = values.size() == 1 && values.front().first == m_year;
-      const auto at = m_entryOf.find(key);
-      if (!onlyThisYear || at == m_entryOf.end()) continue;
-      RankingEntry& entry = m_entries[at->second];
+    for (const std::size_t key : group.anglers) {
+      const KeyedAngler& keyed = m_keyed[key];
+      const bool onlyThisYear = keyed.values.size() == 1 && keyed.values.front().first == m_year;
+      if (!onlyThisYear || !keyed.entry) continue;
+      RankingEntry& entry = m_entries[*keyed.entry];
       entry.points = std::max(entry.points, mean);
       entry.firstTime = true;
     }
@@ -294,9 +350,9 @@ class RankingListBuilder {
   int m_year;
   RankingWindow m_window;
   std::unordered_set<int> m_cancelledYears;
-  std::unordered_map<std::string, YearValues> m_allYears;
+  std::unordered_map<std::string, std::size_t> m_keyIndex;
+  std::vector<KeyedAngler> m_keyed;
   std::vector<RankingEntry> m_entries;
-  std::unordered_map<std::string, std::size_t> m_entryOf;
   std::vector<FirstTimerGroup> m_groups;
   std::unordered_map<std::string, std::size_t> m_groupOf;
 };
