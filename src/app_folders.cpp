@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <stdexcept>
+
 namespace kelvora {
 
 namespace {
@@ -14,11 +16,17 @@ QString join(const QString& folder, const QString& name) {
 }  // namespace
 
 AppFolders appFoldersFor(const QString& identifier) {
+  const auto location = [&identifier](QStandardPaths::StandardLocation which) {
+    const QString base = QStandardPaths::writableLocation(which);
+    // Without it the folder would land at the file system's root.
+    if (base.isEmpty()) throw std::runtime_error("the user's standard folders are unknown");
+    return join(base, identifier);
+  };
   AppFolders folders;
-  folders.config = join(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), identifier);
-  folders.data = join(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), identifier);
+  folders.config = location(QStandardPaths::GenericConfigLocation);
+  folders.data = location(QStandardPaths::GenericDataLocation);
   folders.localData = folders.data;
-  folders.cache = join(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), identifier);
+  folders.cache = location(QStandardPaths::GenericCacheLocation);
   folders.log = join(folders.data, QStringLiteral("logs"));
   return folders;
 }

@@ -35,7 +35,8 @@ void KeychainCredentialStore::read(const QString& entry,
   connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
     switch (finished->error()) {
       case QKeychain::NoError:
-        done(std::optional<QString>(static_cast<QKeychain::ReadPasswordJob*>(finished)->textData()));
+        done(
+            std::optional<QString>(static_cast<QKeychain::ReadPasswordJob*>(finished)->textData()));
         return;
       case QKeychain::EntryNotFound:
         done(std::optional<QString>());

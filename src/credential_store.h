@@ -12,7 +12,7 @@
 namespace kelvora {
 
 class CredentialStore {
-public:
+ public:
   virtual ~CredentialStore() = default;
   // nullopt when the entry was never written.
   virtual void read(const QString& entry, HostCallback<std::optional<QString>> done) = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class KeychainCredentialStore : public QObject, public CredentialStore {
-public:
+ public:
   // service keys the program's entries in the store (the application's identifier).
   explicit KeychainCredentialStore(QString service, QObject* parent = nullptr);
   void setService(const QString& service) { m_service = service; }
@@ -31,7 +31,7 @@ public:
   void write(const QString& entry, const QString& secret, HostCallback<HostDone> done) override;
   void remove(const QString& entry, HostCallback<HostDone> done) override;
 
-private:
+ private:
   QString m_service;
 };
 

@@ -32,9 +32,11 @@ void SystemOpener::openUrl(const QUrl& url, OpenerDone done) {
 
 void SystemOpener::reveal(const QStringList& paths, OpenerDone done) {
   QStringList uris;
-  for (const QString& path : paths) uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+  for (const QString& path : paths)
+    uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"),
+      QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   call << uris << QString();
   const QDBusConnection bus = QDBusConnection::sessionBus();

@@ -14,7 +14,7 @@ namespace kelvora {
 using OpenerDone = std::function<void(std::optional<QString> error)>;
 
 class DesktopOpener {
-public:
+ public:
   virtual ~DesktopOpener() = default;
   virtual void openUrl(const QUrl& url, OpenerDone done) = 0;
   virtual void reveal(const QStringList& paths, OpenerDone done) = 0;
@@ -23,7 +23,7 @@ public:
 // The desktop's default applications; reveal asks the file manager over D-Bus
 // (org.freedesktop.FileManager1) and falls back to opening the first file's folder.
 class SystemOpener : public QObject, public DesktopOpener {
-public:
+ public:
   explicit SystemOpener(QObject* parent = nullptr);
   void openUrl(const QUrl& url, OpenerDone done) override;
   void reveal(const QStringList& paths, OpenerDone done) override;

@@ -36,7 +36,7 @@ StartupTables buildStartupTables();
 inline constexpr char kLocalStorageFileName[] = "local-storage.json";
 
 class HostRuntime {
-public:
+ public:
   struct Options {
     // The application folders; by default the user's standard locations.
     std::optional<AppFolders> folders;
@@ -58,7 +58,7 @@ public:
   NativeHost& host() { return *m_host; }
   KeyValueStorage& localStorage() { return *m_localStorage; }
 
-private:
+ private:
   std::unique_ptr<SystemProcessControl> m_process;
   std::unique_ptr<SaveDialog> m_saveDialog;
   std::unique_ptr<SqlService> m_sql;

@@ -28,6 +28,10 @@ OpenerDone openerAnswer(HostCallback<HostDone> done) {
   };
 }
 
+HostResult<HostDone> doneOrError(const std::optional<QString>& error) {
+  return error ? HostResult<HostDone>(HostError{*error}) : HostResult<HostDone>(HostDone{});
+}
+
 }  // namespace
 
 NativeHost::NativeHost(PermissionGuard guard, QString version, HostServices services,
@@ -37,6 +41,8 @@ NativeHost::NativeHost(PermissionGuard guard, QString version, HostServices serv
       m_version(std::move(version)),
       m_services(services) {
   m_writers.setObjectName(QStringLiteral("kelvora-file-writers"));
+  // One writer: two writes of the same path end in the order they were asked for.
+  m_writers.setMaxThreadCount(1);
 }
 
 NativeHost::~NativeHost() { m_writers.waitForDone(); }
@@ -46,6 +52,13 @@ void NativeHost::answer(HostCallback<T> done, HostResult<T> result) {
   QMetaObject::invokeMethod(
       this, [done = std::move(done), result = std::move(result)] { done(result); },
       Qt::QueuedConnection);
+}
+
+template <typename T>
+HostCallback<T> NativeHost::later(HostCallback<T> done) {
+  return [self = QPointer<NativeHost>(this), done = std::move(done)](HostResult<T> result) {
+    if (self) self->answer<T>(done, std::move(result));
+  };
 }
 
 template <typename T>
@@ -95,19 +108,19 @@ void NativeHost::fileSaveDialog(const QString& defaultPath, const FileFilter& fi
   const QString fileName = QFileInfo(defaultPath).fileName();
   m_services.saveDialog->ask(
       fileName, filter,
-      [self = QPointer<NativeHost>(this), done = std::move(done)](std::optional<QString> path) {
+      [self = QPointer<NativeHost>(this),
+       done = later(std::move(done))](std::optional<QString> path) {
         if (!self) return;
         if (path) {
           const QString cleaned = PermissionGuard::cleanAbsolute(*path);
           if (cleaned.isEmpty()) {
-            self->answer<std::optional<QString>>(
-                done, HostError{QStringLiteral("The save dialog gave no usable path.")});
+            done(HostError{QStringLiteral("The save dialog gave no usable path.")});
             return;
           }
           self->m_guard.allowPickedPath(cleaned);
           path = cleaned;
         }
-        self->answer<std::optional<QString>>(done, path);
+        done(path);
       });
 }
 
@@ -120,9 +133,7 @@ void NativeHost::writeFile(const QString& operation, const QString& path, const 
   }
   const QString cleaned = PermissionGuard::cleanAbsolute(path);
   m_writers.start([this, cleaned, bytes, done = std::move(done)]() mutable {
-    const std::optional<QString> error = writeWholeFile(cleaned, bytes);
-    answer<HostDone>(std::move(done),
-                     error ? HostResult<HostDone>(HostError{*error}) : HostResult<HostDone>(HostDone{}));
+    answer<HostDone>(std::move(done), doneOrError(writeWholeFile(cleaned, bytes)));
   });
 }
 
@@ -143,7 +154,7 @@ void NativeHost::urlOpen(const QString& url, HostCallback<HostDone> done) {
     answer<HostDone>(std::move(done), HostError{*refusal});
     return;
   }
-  m_services.opener->openUrl(parsed, openerAnswer(std::move(done)));
+  m_services.opener->openUrl(parsed, openerAnswer(later(std::move(done))));
 }
 
 void NativeHost::fileReveal(const QStringList& paths, HostCallback<HostDone> done) {
@@ -155,7 +166,7 @@ void NativeHost::fileReveal(const QStringList& paths, HostCallback<HostDone> don
                      HostError{QStringLiteral("fileReveal needs one or more absolute paths.")});
     return;
   }
-  m_services.opener->reveal(cleaned, openerAnswer(std::move(done)));
+  m_services.opener->reveal(cleaned, openerAnswer(later(std::move(done))));
 }
 
 void NativeHost::appVersion(HostCallback<QString> done) {
@@ -164,9 +175,7 @@ void NativeHost::appVersion(HostCallback<QString> done) {
 
 void NativeHost::appRelaunch(HostCallback<HostDone> done) {
   if (!permitted(QStringLiteral("appRelaunch"), done)) return;
-  const std::optional<QString> error = m_services.process->relaunch();
-  answer<HostDone>(std::move(done),
-                   error ? HostResult<HostDone>(HostError{*error}) : HostResult<HostDone>(HostDone{}));
+  answer<HostDone>(std::move(done), doneOrError(m_services.process->relaunch()));
 }
 
 void NativeHost::appExit(HostCallback<HostDone> done) {
@@ -177,20 +186,20 @@ void NativeHost::appExit(HostCallback<HostDone> done) {
 
 void NativeHost::credentialRead(const QString& entry, HostCallback<std::optional<QString>> done) {
   if (permittedEntry(QStringLiteral("credentialRead"), entry, done)) {
-    m_services.credentials->read(entry, std::move(done));
+    m_services.credentials->read(entry, later(std::move(done)));
   }
 }
 
 void NativeHost::credentialWrite(const QString& entry, const QString& secret,
                                  HostCallback<HostDone> done) {
   if (permittedEntry(QStringLiteral("credentialWrite"), entry, done)) {
-    m_services.credentials->write(entry, secret, std::move(done));
+    m_services.credentials->write(entry, secret, later(std::move(done)));
   }
 }
 
 void NativeHost::credentialDelete(const QString& entry, HostCallback<HostDone> done) {
   if (permittedEntry(QStringLiteral("credentialDelete"), entry, done)) {
-    m_services.credentials->remove(entry, std::move(done));
+    m_services.credentials->remove(entry, later(std::move(done)));
   }
 }
 

@@ -30,7 +30,7 @@ inline const QStringList kCredentialEntries = {QStringLiteral("kelvora.session")
                                                QStringLiteral("kelvora.publish")};
 
 class NativeHost : public QObject, public Host {
-public:
+ public:
   NativeHost(PermissionGuard guard, QString version, HostServices services,
              QObject* parent = nullptr);
   // Waits for file writes still running.
@@ -58,10 +58,14 @@ public:
                        HostCallback<HostDone> done) override;
   void credentialDelete(const QString& entry, HostCallback<HostDone> done) override;
 
-private:
+ private:
   // Answers on the next turn of the event loop, never inside the call.
   template <typename T>
   void answer(HostCallback<T> done, HostResult<T> result);
+  // A callback that hands its result on through answer(): services that answer at once still
+  // answer after the call returned, and nothing reaches a caller once the host is gone.
+  template <typename T>
+  HostCallback<T> later(HostCallback<T> done);
   // Answers the refusal and gives false when the window may not make this call.
   template <typename T>
   bool permitted(const QString& operation, HostCallback<T>& done);

@@ -14,7 +14,7 @@
 namespace kelvora {
 
 class PermissionGuard {
-public:
+ public:
   PermissionGuard(Capability capability, const AppFolders& folders);
 
   // Each gives the refusal's text, or nullopt when the call may go ahead.
@@ -31,7 +31,7 @@ public:
   // The form paths are compared in; empty when the path is not absolute.
   static QString cleanAbsolute(const QString& path);
 
-private:
+ private:
   Capability m_capability;
   QStringList m_roots;
   QSet<QString> m_picked;

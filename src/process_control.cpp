@@ -7,8 +7,7 @@
 
 namespace kelvora {
 
-SystemProcessControl::SystemProcessControl()
-    : m_program(QCoreApplication::applicationFilePath()) {}
+SystemProcessControl::SystemProcessControl() : m_program(QCoreApplication::applicationFilePath()) {}
 
 std::optional<QString> SystemProcessControl::relaunch() {
   if (!QProcess::startDetached(m_program, {})) {

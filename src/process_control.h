@@ -8,7 +8,7 @@
 namespace kelvora {
 
 class ProcessControl {
-public:
+ public:
   virtual ~ProcessControl() = default;
   // Starts the installed program again and ends this one; gives the error when it cannot start.
   virtual std::optional<QString> relaunch() = 0;
@@ -16,13 +16,13 @@ public:
 };
 
 class SystemProcessControl : public ProcessControl {
-public:
+ public:
   // Remembers the program's path now: an update may replace the file while it runs.
   SystemProcessControl();
   std::optional<QString> relaunch() override;
   void quit() override;
 
-private:
+ private:
   QString m_program;
 };
 

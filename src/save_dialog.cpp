@@ -8,7 +8,8 @@ namespace kelvora {
 
 QString nameFilterText(const FileFilter& filter) {
   QStringList patterns;
-  for (const QString& extension : filter.extensions) patterns.append(QStringLiteral("*.") + extension);
+  for (const QString& extension : filter.extensions)
+    patterns.append(QStringLiteral("*.") + extension);
   return QStringLiteral("%1 (%2)").arg(filter.name, patterns.join(QLatin1Char(' ')));
 }
 

@@ -13,7 +13,7 @@
 namespace kelvora {
 
 class SaveDialog {
-public:
+ public:
   virtual ~SaveDialog() = default;
   // Answers with the chosen path, or nullopt when the user cancels.
   virtual void ask(const QString& fileName, const FileFilter& filter,
@@ -22,13 +22,13 @@ public:
 
 // The toolkit's save dialog, opened window-modal without a nested event loop.
 class NativeSaveDialog : public SaveDialog {
-public:
+ public:
   // parent gives the window the dialog belongs to (may give nullptr).
   explicit NativeSaveDialog(std::function<QWidget*()> parent);
   void ask(const QString& fileName, const FileFilter& filter,
            std::function<void(std::optional<QString>)> done) override;
 
-private:
+ private:
   std::function<QWidget*()> m_parent;
   QString m_lastFolder;
 };

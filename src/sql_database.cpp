@@ -24,7 +24,7 @@ constexpr char kBookkeeping[] =
 
 // Finalizes the statement however the scope ends.
 class Statement {
-public:
+ public:
   Statement(sqlite3* db, const std::string& sql) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &m_stmt, &tail) != SQLITE_OK) {
@@ -45,7 +45,7 @@ public:
   Statement& operator=(const Statement&) = delete;
   sqlite3_stmt* get() const { return m_stmt; }
 
-private:
+ private:
   sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -88,13 +88,15 @@ void bindValue(sqlite3_stmt* stmt, int index, const Json& value) {
       break;
     case Json::value_t::string: {
       const auto& text = value.get_ref<const std::string&>();
-      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc =
+          sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       break;
     }
     default: {
       // Lists and objects travel as their JSON text.
       const std::string text = toJsonText(value);
-      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc =
+          sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       break;
     }
   }
@@ -234,16 +236,15 @@ void SqlDatabase::migrate(const MigrationList& migrations) {
       Statement record(m_db,
                        "INSERT INTO _kelvora_migrations (version, description, checksum, "
                        "installed_on) VALUES ($1, $2, $3, $4)");
-      const std::string now =
-          utf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+      const std::string now = utf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
       bindValues(record.get(), Json::array({version, utf8(migration->description),
                                             checksumOf(migration->sql), now}));
       runStatement(m_db, record.get(), [](sqlite3_stmt*) {});
       exec(m_db, "COMMIT");
     } catch (const SqlError& error) {
       if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw SqlError("Migration " + std::to_string(version) + " (" +
-                     utf8(migration->description) + ") failed: " + error.what());
+      throw SqlError("Migration " + std::to_string(version) + " (" + utf8(migration->description) +
+                     ") failed: " + error.what());
     }
   }
 }
@@ -276,8 +277,8 @@ Json SqlDatabase::select(const QString& sql, const Json& values) {
 
 QList<int> SqlDatabase::appliedVersions() {
   QList<int> versions;
-  for (const Json& row : select(QStringLiteral("SELECT version FROM _kelvora_migrations ORDER BY version"),
-                                Json())) {
+  for (const Json& row :
+       select(QStringLiteral("SELECT version FROM _kelvora_migrations ORDER BY version"), Json())) {
     versions.append(row["version"].get<int>());
   }
   return versions;

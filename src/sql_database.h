@@ -16,12 +16,12 @@ namespace kelvora {
 
 // Its message is shown to the caller as the operation's error text.
 class SqlError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
 class SqlDatabase {
-public:
+ public:
   SqlDatabase() = default;
   ~SqlDatabase();
   SqlDatabase(const SqlDatabase&) = delete;
@@ -41,7 +41,7 @@ public:
   // The versions recorded as applied, ascending (for tests and diagnostics).
   QList<int> appliedVersions();
 
-private:
+ private:
   void migrate(const MigrationList& migrations);
 
   sqlite3* m_db = nullptr;

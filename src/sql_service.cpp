@@ -56,7 +56,8 @@ SqlService::SqlService(QObject* parent)
 
 SqlService::~SqlService() {
   QMetaObject::invokeMethod(
-      m_worker, [databases = m_databases] { databases->byId.clear(); }, Qt::BlockingQueuedConnection);
+      m_worker, [databases = m_databases] { databases->byId.clear(); },
+      Qt::BlockingQueuedConnection);
   m_thread.quit();
   m_thread.wait();
   delete m_worker;
@@ -77,8 +78,8 @@ void SqlService::run(std::function<HostResult<T>(Databases&)> work, HostCallback
 void SqlService::registerDatabase(const QString& id, MigrationList migrations) {
   static const QString kScheme = QStringLiteral("sqlite:");
   const QString fileName = id.startsWith(kScheme) ? id.mid(kScheme.size()) : QString();
-  if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-      fileName == QLatin1String("..")) {
+  if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+      fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String("..")) {
     throw std::invalid_argument("a database id is sqlite: followed by a file name");
   }
   run<HostDone>(
@@ -102,7 +103,8 @@ void SqlService::load(const QString& id, HostCallback<QString> done) {
   run<QString>(
       [id](Databases& databases) -> HostResult<QString> {
         const auto it = databases.byId.find(id);
-        if (it == databases.byId.end()) return HostError{QStringLiteral("Unknown database: %1").arg(id)};
+        if (it == databases.byId.end())
+          return HostError{QStringLiteral("Unknown database: %1").arg(id)};
         auto& entry = it->second;
         if (entry.loadError) return HostError{*entry.loadError};
         if (entry.connection) return id;

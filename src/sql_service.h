@@ -15,7 +15,7 @@
 namespace kelvora {
 
 class SqlService : public QObject {
-public:
+ public:
   explicit SqlService(QObject* parent = nullptr);
   // Closes every open database on the worker before it stops.
   ~SqlService() override;
@@ -35,7 +35,7 @@ public:
               HostCallback<Json> done);
   void close(const QString& handle, HostCallback<HostDone> done);
 
-private:
+ private:
   struct Databases;
 
   // Runs work on the worker thread and hands its result to done on this object's thread.
@@ -43,8 +43,8 @@ private:
   void run(std::function<HostResult<T>(Databases&)> work, HostCallback<T> done);
 
   QThread m_thread;
-  QObject* m_worker = nullptr;                // lives on m_thread
-  std::shared_ptr<Databases> m_databases;     // touched only on m_thread
+  QObject* m_worker = nullptr;             // lives on m_thread
+  std::shared_ptr<Databases> m_databases;  // touched only on m_thread
 };
 
 }  // namespace kelvora

@@ -24,7 +24,7 @@ struct HostDone {};
 // An operation's outcome: its whole result or an error text, never a partial result.
 template <typename T>
 class HostResult {
-public:
+ public:
   HostResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
   HostResult(HostError error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
@@ -33,7 +33,7 @@ public:
   T& value() { return std::get<0>(m_state); }
   const QString& error() const { return std::get<1>(m_state).message; }
 
-private:
+ private:
   std::variant<T, HostError> m_state;
 };
 
@@ -55,7 +55,7 @@ struct FileFilter {
 // a caller that may be gone by then guards its captures (QPointer). A call the host refuses
 // answers with an error and does nothing.
 class Host {
-public:
+ public:
   virtual ~Host() = default;
 
   // Opens the database by its id ("sqlite:kelvora.db"), applying pending migrations; gives the
@@ -88,8 +88,7 @@ public:
   virtual void appExit(HostCallback<HostDone> done) = 0;
 
   // The stored secret, or nullopt when the entry was never written.
-  virtual void credentialRead(const QString& entry,
-                              HostCallback<std::optional<QString>> done) = 0;
+  virtual void credentialRead(const QString& entry, HostCallback<std::optional<QString>> done) = 0;
   virtual void credentialWrite(const QString& entry, const QString& secret,
                                HostCallback<HostDone> done) = 0;
   // Deleting an entry that does not exist succeeds.
@@ -104,13 +103,13 @@ void wireHost(Host* host);
 
 // Wires a host for one scope and restores the previous one at its end.
 class ScopedHostWiring {
-public:
+ public:
   explicit ScopedHostWiring(Host* host);
   ~ScopedHostWiring();
   ScopedHostWiring(const ScopedHostWiring&) = delete;
   ScopedHostWiring& operator=(const ScopedHostWiring&) = delete;
 
-private:
+ private:
   Host* m_previous;
 };
 

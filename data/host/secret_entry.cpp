@@ -32,9 +32,8 @@ bool storeObject(KeyValueStorage& storage, const QString& entry, const Json& obj
 // Answers after the caller's call has returned, as host operations do.
 template <typename T>
 void answerLater(std::function<void(T)> done, T value) {
-  QTimer::singleShot(0, [done = std::move(done), value = std::move(value)]() mutable {
-    done(std::move(value));
-  });
+  QTimer::singleShot(
+      0, [done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); });
 }
 
 HostResult<HostDone> storageFailure(const QString& entry) {
@@ -53,16 +52,16 @@ void readSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
   const QString inlineToken = tokenOf(object);
   if (!inlineToken.isEmpty()) {
     // Written in the clear by an earlier version: move it, then drop it from the entry.
-    host->credentialWrite(entry, inlineToken,
-                          [&storage, entry, object, done = std::move(done)](
-                              HostResult<HostDone> written) {
-                            if (written.ok()) {
-                              Json rest = object;
-                              rest.erase(kSecretTokenField);
-                              storeObject(storage, entry, rest);
-                            }
-                            done(object);
-                          });
+    host->credentialWrite(
+        entry, inlineToken,
+        [&storage, entry, object, done = std::move(done)](HostResult<HostDone> written) {
+          if (written.ok()) {
+            Json rest = object;
+            rest.erase(kSecretTokenField);
+            storeObject(storage, entry, rest);
+          }
+          done(object);
+        });
     return;
   }
   object.erase(kSecretTokenField);
@@ -76,8 +75,9 @@ void readSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
 void writeSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
                       const Json& object, HostCallback<HostDone> done) {
   if (!host) {
-    answerLater(std::move(done), storeObject(storage, entry, object) ? HostResult<HostDone>(HostDone{})
-                                                                     : storageFailure(entry));
+    answerLater(std::move(done), storeObject(storage, entry, object)
+                                     ? HostResult<HostDone>(HostDone{})
+                                     : storageFailure(entry));
     return;
   }
   const QString token = tokenOf(object);
@@ -103,17 +103,18 @@ void clearSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry
                       HostCallback<HostDone> done) {
   const bool removed = storage.removeItem(entry);
   if (!host) {
-    answerLater(std::move(done), removed ? HostResult<HostDone>(HostDone{}) : storageFailure(entry));
+    answerLater(std::move(done),
+                removed ? HostResult<HostDone>(HostDone{}) : storageFailure(entry));
     return;
   }
-  host->credentialDelete(entry, [entry, removed, done = std::move(done)](
-                                    HostResult<HostDone> deleted) {
-    if (!deleted.ok()) {
-      done(std::move(deleted));
-    } else {
-      done(removed ? HostResult<HostDone>(HostDone{}) : storageFailure(entry));
-    }
-  });
+  host->credentialDelete(
+      entry, [entry, removed, done = std::move(done)](HostResult<HostDone> deleted) {
+        if (!deleted.ok()) {
+          done(std::move(deleted));
+        } else {
+          done(removed ? HostResult<HostDone>(HostDone{}) : storageFailure(entry));
+        }
+      });
 }
 
 }  // namespace kelvora

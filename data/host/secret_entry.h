@@ -1,6 +1,6 @@
 // Local-storage entries that carry a secret token ("kelvora.session", "kelvora.publish"): with a
 // host the token lives in the protected credential store and the entry keeps only the other fields;
-// without one the entry keeps everything.
+// without one the entry keeps everything. The storage must outlive every answer.
 #pragma once
 
 #include "core/model/json.h"

@@ -4,8 +4,8 @@
 
 #include "support/await_host.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 namespace kelvora {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 using test::awaitHost;
 
 class CredentialStoreTest : public ::testing::Test {
-protected:
+ protected:
   // Its own service per test: parallel test processes share one keyring.
   CredentialStoreTest()
       : store(QStringLiteral("kelvora-test-%1-%2")
@@ -21,7 +21,8 @@ protected:
                            ::testing::UnitTest::GetInstance()->current_test_info()->name()),
                        QString::number(QCoreApplication::applicationPid()))) {}
   ~CredentialStoreTest() override {
-    for (const QString& entry : {QStringLiteral("kelvora.session"), QStringLiteral("kelvora.publish")}) {
+    for (const QString& entry :
+         {QStringLiteral("kelvora.session"), QStringLiteral("kelvora.publish")}) {
       awaitHost<HostDone>([&](HostCallback<HostDone> done) { store.remove(entry, done); });
     }
   }
@@ -31,7 +32,8 @@ protected:
         [&](HostCallback<std::optional<QString>> done) { store.read(entry, done); });
   }
   HostResult<HostDone> write(const QString& entry, const QString& secret) {
-    return awaitHost<HostDone>([&](HostCallback<HostDone> done) { store.write(entry, secret, done); });
+    return awaitHost<HostDone>(
+        [&](HostCallback<HostDone> done) { store.write(entry, secret, done); });
   }
   HostResult<HostDone> remove(const QString& entry) {
     return awaitHost<HostDone>([&](HostCallback<HostDone> done) { store.remove(entry, done); });

@@ -5,9 +5,9 @@
 #include "src/sql_database.h"
 #include "support/await_host.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace kelvora {
 namespace {
@@ -60,8 +60,9 @@ TEST(HostRuntime, FileWithOnlyTheFirstMigrationIsUpgradedAndKeepsItsData) {
   {
     SqlDatabase old;
     old.open(folders.config + QStringLiteral("/kelvora.db"), {databaseMigrations().front()});
-    old.execute(QStringLiteral("INSERT INTO competitions VALUES ('c1', 'Vaal 2025', 'a', 'b', '{}', '{}')"),
-                Json());
+    old.execute(
+        QStringLiteral("INSERT INTO competitions VALUES ('c1', 'Vaal 2025', 'a', 'b', '{}', '{}')"),
+        Json());
   }
   for (int run = 0; run < 2; ++run) {
     HostRuntime runtime(optionsBelow(dir.path()));

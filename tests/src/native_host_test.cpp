@@ -8,11 +8,13 @@
 #include "src/sql_service.h"
 #include "support/await_host.h"
 
+#include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace kelvora {
 namespace {
@@ -20,7 +22,7 @@ namespace {
 using test::awaitHost;
 
 class FakeSaveDialog : public SaveDialog {
-public:
+ public:
   void ask(const QString& fileName, const FileFilter& filter,
            std::function<void(std::optional<QString>)> done) override {
     askedName = fileName;
@@ -33,7 +35,7 @@ public:
 };
 
 class FakeOpener : public DesktopOpener {
-public:
+ public:
   void openUrl(const QUrl& url, OpenerDone done) override {
     opened.append(url.toString());
     done(std::nullopt);
@@ -47,7 +49,7 @@ public:
 };
 
 class FakeProcess : public ProcessControl {
-public:
+ public:
   std::optional<QString> relaunch() override {
     ++relaunches;
     return relaunchError;
@@ -59,7 +61,7 @@ public:
 };
 
 class FakeCredentials : public CredentialStore {
-public:
+ public:
   void read(const QString& entry, HostCallback<std::optional<QString>> done) override {
     done(entries.contains(entry) ? std::optional<QString>(entries.value(entry)) : std::nullopt);
   }
@@ -80,7 +82,7 @@ QByteArray contents(const QString& path) {
 }
 
 class NativeHostTest : public ::testing::Test {
-protected:
+ protected:
   NativeHostTest()
       : folders(appFoldersBelow(dir.path(), QStringLiteral("org.example.app"))),
         host(PermissionGuard(mainCapability(), folders), QStringLiteral("0.1.9"),
@@ -91,7 +93,8 @@ protected:
   }
 
   HostResult<HostDone> write(const QString& path, const QByteArray& bytes) {
-    return awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.fileWrite(path, bytes, done); });
+    return awaitHost<HostDone>(
+        [&](HostCallback<HostDone> done) { host.fileWrite(path, bytes, done); });
   }
   HostResult<HostDone> writeText(const QString& path, const QByteArray& bytes) {
     return awaitHost<HostDone>(
@@ -130,7 +133,20 @@ TEST_F(NativeHostTest, WritesWholeFilesInsideTheApplicationFolders) {
   // A write that cannot happen reports why and leaves the old file whole.
   const auto failed = writeText(folders.config + QStringLiteral("/missing/folder/x.txt"), "x");
   ASSERT_FALSE(failed.ok());
-  EXPECT_TRUE(failed.error().startsWith(QStringLiteral("Could not write"))) << failed.error().toStdString();
+  EXPECT_TRUE(failed.error().startsWith(QStringLiteral("Could not write")))
+      << failed.error().toStdString();
+}
+
+TEST_F(NativeHostTest, WritesOfOnePathEndInTheOrderAsked) {
+  const QString path = folders.config + QStringLiteral("/rules.kvrules");
+  int answered = 0;
+  for (int i = 1; i <= 20; ++i) {
+    host.fileWriteText(path, QByteArray::number(i).repeated(50000),
+                       [&](HostResult<HostDone> result) { answered += result.ok() ? 1 : 100; });
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered >= 20; }, 20000));
+  ASSERT_EQ(answered, 20);
+  EXPECT_EQ(contents(path), QByteArray::number(20).repeated(50000));
 }
 
 TEST_F(NativeHostTest, WriteOutsideTheScopeIsRefusedAndNothingIsWritten) {
@@ -214,20 +230,24 @@ TEST_F(NativeHostTest, RestartIsAllowedAndEndingIsRefused) {
   EXPECT_FALSE(exit.ok());
   EXPECT_EQ(process.quits, 0);
 
-  EXPECT_TRUE(awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); }).ok());
+  EXPECT_TRUE(
+      awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); }).ok());
   EXPECT_EQ(process.relaunches, 1);
   process.relaunchError = QStringLiteral("Could not start kelvora again.");
-  const auto failed = awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); });
+  const auto failed =
+      awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); });
   EXPECT_EQ(failed.error(), QStringLiteral("Could not start kelvora again."));
 
-  const auto version = awaitHost<QString>([&](HostCallback<QString> done) { host.appVersion(done); });
+  const auto version =
+      awaitHost<QString>([&](HostCallback<QString> done) { host.appVersion(done); });
   EXPECT_EQ(version.value(), QStringLiteral("0.1.9"));
 }
 
 TEST_F(NativeHostTest, CredentialsOnlyForTheProgramsEntries) {
   const auto write = [&](const QString& entry) {
-    return awaitHost<HostDone>(
-        [&](HostCallback<HostDone> done) { host.credentialWrite(entry, QStringLiteral("s"), done); });
+    return awaitHost<HostDone>([&](HostCallback<HostDone> done) {
+      host.credentialWrite(entry, QStringLiteral("s"), done);
+    });
   };
   EXPECT_TRUE(write(QStringLiteral("kelvora.session")).ok());
   EXPECT_TRUE(write(QStringLiteral("kelvora.publish")).ok());
@@ -236,10 +256,16 @@ TEST_F(NativeHostTest, CredentialsOnlyForTheProgramsEntries) {
 }
 
 TEST_F(NativeHostTest, CallsAnswerAfterTheyReturn) {
-  bool answered = false;
-  host.appExit([&](HostResult<HostDone>) { answered = true; });
-  host.appVersion([&](HostResult<QString>) { answered = true; });
-  EXPECT_FALSE(answered);
+  // The fakes behind these answer at once; the host still answers on a later turn.
+  int answered = 0;
+  host.appExit([&](HostResult<HostDone>) { ++answered; });
+  host.appVersion([&](HostResult<QString>) { ++answered; });
+  host.urlOpen(QStringLiteral("https://example.org"), [&](HostResult<HostDone>) { ++answered; });
+  host.credentialRead(QStringLiteral("kelvora.session"),
+                      [&](HostResult<std::optional<QString>>) { ++answered; });
+  EXPECT_EQ(answered, 0);
+  for (int i = 0; i < 10 && answered < 4; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(answered, 4);
 }
 
 TEST_F(NativeHostTest, DatabaseOpensOnFirstLoadAndSharesItsOutcome) {
@@ -262,8 +288,10 @@ TEST_F(NativeHostTest, DatabaseOpensOnFirstLoadAndSharesItsOutcome) {
                   Json::array({"table"}), done);
   });
   ASSERT_TRUE(tables.ok()) << tables.error().toStdString();
-  EXPECT_EQ(tables.value(),
-            Json::parse(R"([{"name":"competitions"},{"name":"outbox"},{"name":"rule_sets"},{"name":"sync_state"}])"));
+  EXPECT_EQ(
+      tables.value(),
+      Json::parse(
+          R"([{"name":"competitions"},{"name":"outbox"},{"name":"rule_sets"},{"name":"sync_state"}])"));
   const auto inserted = awaitHost<ExecuteResult>([&](HostCallback<ExecuteResult> done) {
     host.dbExecute(handle.value(), QStringLiteral("INSERT INTO sync_state VALUES ($1, $2)"),
                    Json::array({"_library", 7}), done);
@@ -284,7 +312,8 @@ TEST_F(NativeHostTest, FailedLoadFailsEveryLaterCallWithTheSameError) {
   ASSERT_FALSE(first.ok());
   QDir(folders.config + QStringLiteral("/kelvora.db")).removeRecursively();
 
-  const auto second = awaitHost<QString>([&](HostCallback<QString> done) { host.dbLoad(id, done); });
+  const auto second =
+      awaitHost<QString>([&](HostCallback<QString> done) { host.dbLoad(id, done); });
   EXPECT_EQ(second.error(), first.error());
   const auto statement = awaitHost<ExecuteResult>([&](HostCallback<ExecuteResult> done) {
     host.dbExecute(id, QStringLiteral("SELECT 1"), Json(), done);

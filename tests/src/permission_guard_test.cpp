@@ -6,15 +6,16 @@ namespace kelvora {
 namespace {
 
 PermissionGuard guardBelow(const QString& root) {
-  return PermissionGuard(mainCapability(), appFoldersBelow(root, QStringLiteral("org.example.app")));
+  return PermissionGuard(mainCapability(),
+                         appFoldersBelow(root, QStringLiteral("org.example.app")));
 }
 
 TEST(MainCapability, AllowsWhatTheWindowCallsAndNothingElse) {
   const Capability table = mainCapability();
   EXPECT_EQ(table.windows, QStringList{QStringLiteral("main")});
   for (const char* allowed :
-       {"dbLoad", "dbExecute", "dbSelect", "dbClose", "fileWrite", "fileWriteText", "fileSaveDialog",
-        "urlOpen", "fileReveal", "appVersion", "appRelaunch", "updateCheck",
+       {"dbLoad", "dbExecute", "dbSelect", "dbClose", "fileWrite", "fileWriteText",
+        "fileSaveDialog", "urlOpen", "fileReveal", "appVersion", "appRelaunch", "updateCheck",
         "updateDownloadInstall", "credentialRead", "credentialWrite", "credentialDelete"}) {
     EXPECT_TRUE(table.allows(QString::fromLatin1(allowed))) << allowed;
   }

@@ -2,10 +2,10 @@
 
 #include "data/store/migrations.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace kelvora {
 namespace {
@@ -19,7 +19,7 @@ const Migration kPlaces{2, QStringLiteral("places"),
                                        "CREATE INDEX places_id ON places (id);")};
 
 class SqlDatabaseTest : public ::testing::Test {
-protected:
+ protected:
   QTemporaryDir dir;
   QString path() const { return dir.filePath(QStringLiteral("new folder/test.db")); }
   Json rows(SqlDatabase& db, const char* sql, const Json& values = Json()) {
@@ -45,8 +45,9 @@ TEST_F(SqlDatabaseTest, RealMigrationsUpgradeAFileThatHasOnlyTheFirst) {
   {
     SqlDatabase db;
     db.open(path(), {real[0]});
-    db.execute(QStringLiteral("INSERT INTO competitions VALUES ($1, $2, $3, $3, $4, $5)"),
-               Json::array({"c1", "SA Champs", "2026-01-02T03:04:05.000Z", "{}", "{\"dates\":\"x\"}"}));
+    db.execute(
+        QStringLiteral("INSERT INTO competitions VALUES ($1, $2, $3, $3, $4, $5)"),
+        Json::array({"c1", "SA Champs", "2026-01-02T03:04:05.000Z", "{}", "{\"dates\":\"x\"}"}));
     db.execute(QStringLiteral("INSERT INTO rule_sets VALUES ('r1', 'Bank', 't', '{}')"), Json());
   }
   SqlDatabase db;
@@ -56,12 +57,15 @@ TEST_F(SqlDatabaseTest, RealMigrationsUpgradeAFileThatHasOnlyTheFirst) {
             Json::parse(R"([{"id":"c1","name":"SA Champs","dates":"x"}])"));
   EXPECT_EQ(rows(db, "SELECT id FROM rule_sets"), Json::parse(R"([{"id":"r1"}])"));
   const auto result = db.execute(
-      QStringLiteral("INSERT INTO outbox (competition_id, key, value, time) VALUES ($1, $2, NULL, $3)"),
+      QStringLiteral(
+          "INSERT INTO outbox (competition_id, key, value, time) VALUES ($1, $2, NULL, $3)"),
       Json::array({"c1", "deleted", "t"}));
   EXPECT_EQ(result.lastInsertId, 1);
-  EXPECT_EQ(rows(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'outbox_competition'")
-                .size(),
-            1u);
+  EXPECT_EQ(
+      rows(db,
+           "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'outbox_competition'")
+          .size(),
+      1u);
 }
 
 TEST_F(SqlDatabaseTest, FailedMigrationLeavesTheFileAsTheLastGoodOne) {
@@ -115,7 +119,8 @@ TEST_F(SqlDatabaseTest, BindsNumberedPlaceholdersInOrder) {
       {"SELECT $1 AS doc", Json::array({Json::parse(R"({"a":[1,"b"]})")}),
        Json::parse(R"([{"doc":"{\"a\":[1,\"b\"]}"}])")},
       {"SELECT ?1 AS a, ? AS b", Json::array({"p", "q"}), Json::parse(R"([{"a":"p","b":"q"}])")},
-      {"SELECT $1 AS big", Json::array({9007199254740993LL}), Json::parse(R"([{"big":9007199254740993}])")},
+      {"SELECT $1 AS big", Json::array({9007199254740993LL}),
+       Json::parse(R"([{"big":9007199254740993}])")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rows(db, c.sql, c.values), c.expected) << c.sql;
@@ -157,8 +162,9 @@ TEST_F(SqlDatabaseTest, RefusesStatementsItCannotBindFaithfully) {
 TEST_F(SqlDatabaseTest, RowsKeepEveryColumnWithItsType) {
   SqlDatabase db;
   db.open(path(), {kPeople});
-  const Json result = rows(db, "SELECT id, name, weight, note, weight * 2 AS doubled, x'0102' AS raw "
-                               "FROM people");
+  const Json result = rows(db,
+                           "SELECT id, name, weight, note, weight * 2 AS doubled, x'0102' AS raw "
+                           "FROM people");
   EXPECT_EQ(toJsonText(result),
             R"([{"id":1,"name":"seed","weight":1.5,"note":null,"doubled":3,"raw":[1,2]}])");
   EXPECT_TRUE(result[0].contains("note"));

@@ -31,7 +31,8 @@ void FakeHost::dbLoad(const QString& database, HostCallback<QString> done) {
 
 void FakeHost::dbExecute(const QString&, const QString&, const Json&,
                          HostCallback<ExecuteResult> done) {
-  if (begin(QStringLiteral("dbExecute"), done)) answer<ExecuteResult>(std::move(done), ExecuteResult{});
+  if (begin(QStringLiteral("dbExecute"), done))
+    answer<ExecuteResult>(std::move(done), ExecuteResult{});
 }
 
 void FakeHost::dbSelect(const QString&, const QString&, const Json&, HostCallback<Json> done) {
@@ -49,7 +50,8 @@ void FakeHost::fileSaveDialog(const QString&, const FileFilter&,
   }
 }
 
-void FakeHost::fileWrite(const QString& path, const QByteArray& bytes, HostCallback<HostDone> done) {
+void FakeHost::fileWrite(const QString& path, const QByteArray& bytes,
+                         HostCallback<HostDone> done) {
   if (!begin(QStringLiteral("fileWrite"), done)) return;
   files.insert(path, bytes);
   answer<HostDone>(std::move(done), HostDone{});

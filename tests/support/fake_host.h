@@ -15,7 +15,7 @@
 namespace kelvora::test {
 
 class FakeHost : public Host {
-public:
+ public:
   void dbLoad(const QString& database, HostCallback<QString> done) override;
   void dbExecute(const QString& db, const QString& sql, const Json& values,
                  HostCallback<ExecuteResult> done) override;
@@ -52,7 +52,7 @@ public:
   Json selectRows = Json::array();
   QString version = QStringLiteral("0.1.9");
 
-private:
+ private:
   // Records the call; gives false (and answers the failure) when the operation is set to fail.
   template <typename T>
   bool begin(const QString& operation, HostCallback<T>& done);

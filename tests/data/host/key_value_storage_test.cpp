@@ -1,9 +1,9 @@
 #include "data/host/key_value_storage.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace kelvora {
 namespace {
@@ -20,7 +20,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 class FileStorage : public ::testing::Test {
-protected:
+ protected:
   QTemporaryDir dir;
   QString path() const { return dir.filePath(QStringLiteral("config/local-storage.json")); }
 };
@@ -31,8 +31,9 @@ TEST_F(FileStorage, KeepsValuesAcrossInstancesAndCreatesItsFolder) {
     EXPECT_FALSE(storage.getItem(QStringLiteral("kelvora.lang")));
     ASSERT_TRUE(storage.setItem(QStringLiteral("kelvora.lang"), QStringLiteral("en")));
     ASSERT_TRUE(storage.setItem(QStringLiteral("kelvora.theme"), QStringLiteral("dark")));
-    ASSERT_TRUE(storage.setItem(QStringLiteral("kelvora.publish"),
-                                QStringLiteral("{\"siteUrl\":\"https://x.test\",\"naam\":\"Ré\"}")));
+    ASSERT_TRUE(
+        storage.setItem(QStringLiteral("kelvora.publish"),
+                        QStringLiteral("{\"siteUrl\":\"https://x.test\",\"naam\":\"Ré\"}")));
     ASSERT_TRUE(storage.removeItem(QStringLiteral("kelvora.theme")));
     ASSERT_TRUE(storage.removeItem(QStringLiteral("never.set")));
   }

@@ -34,8 +34,10 @@ Json stored(const KeyValueStorage& storage) {
   return text ? parseJson(text->toStdString()) : Json();
 }
 
-const Json kSession = Json::parse(R"({"token":"t-123","user":{"id":"u1","name":"Anna","role":"scorer"},"site":"https://x.test"})");
-const Json kWithoutToken = Json::parse(R"({"user":{"id":"u1","name":"Anna","role":"scorer"},"site":"https://x.test"})");
+const Json kSession = Json::parse(
+    R"({"token":"t-123","user":{"id":"u1","name":"Anna","role":"scorer"},"site":"https://x.test"})");
+const Json kWithoutToken =
+    Json::parse(R"({"user":{"id":"u1","name":"Anna","role":"scorer"},"site":"https://x.test"})");
 
 TEST(SecretEntry, WithoutHostTheEntryKeepsTheToken) {
   MemoryKeyValueStorage storage;

@@ -15,8 +15,8 @@ TEST(DatabaseMigrations, FixedTextsInVersionOrder) {
   // A changed byte would make existing databases disagree with the program.
   EXPECT_EQ(migrations[0].sql.toUtf8().size(), 479);
   EXPECT_EQ(migrations[1].sql.toUtf8().size(), 459);
-  EXPECT_TRUE(migrations[1].sql.contains(
-      QStringLiteral("\n              CREATE INDEX outbox_competition ON outbox (competition_id, seq);\n")));
+  EXPECT_TRUE(migrations[1].sql.contains(QStringLiteral(
+      "\n              CREATE INDEX outbox_competition ON outbox (competition_id, seq);\n")));
 }
 
 }  // namespace
