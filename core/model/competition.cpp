@@ -69,6 +69,14 @@ DrawOrder DrawOrder::fromJson(const Json& json) {
 
 Json DrawOrder::toJson() const { return *c::List<DrawDayCodec>::write(days); }
 
+namespace {
+// The draw order is stored as a list, so the object codec Entity never reads it.
+struct DrawOrderCodec {
+  static DrawOrder read(const Json* v) { return v ? DrawOrder::fromJson(*v) : DrawOrder{}; }
+  static std::optional<Json> write(const DrawOrder& x) { return x.toJson(); }
+};
+}  // namespace
+
 constexpr auto competitionFields = [](auto& io, auto& e) {
   io.template field<c::Text>("name", e.name);
   io.template field<OptText>("section", e.section);
@@ -83,7 +91,7 @@ constexpr auto competitionFields = [](auto& io, auto& e) {
   io.template field<c::List<c::Entity<Team>>>("teams", e.teams);
   io.template field<c::List<c::Entity<Angler>>>("anglers", e.anglers);
   io.template field<c::List<c::Entity<CompetitionDay>>>("days", e.days);
-  io.template field<c::Optional<c::Entity<DrawOrder>>>("drawOrder", e.drawOrder);
+  io.template field<c::Optional<DrawOrderCodec>>("drawOrder", e.drawOrder);
   io.template field<c::Optional<c::List<c::Entity<HeavyFish>>>>("heavyFish", e.heavyFish);
 };
 
