@@ -4,8 +4,8 @@
 #include "data/store/migrations.h"
 #include "data/store/stored_json.h"
 
-#include <QMetaObject>
 #include <QCoreApplication>
+#include <QMetaObject>
 
 #include <deque>
 #include <type_traits>
@@ -15,8 +15,12 @@ namespace kelvora {
 
 namespace {
 
-// A record whose data is not JSON still lists (without dates) rather than failing the whole list.
 const QString kListSql = QStringLiteral(
+    "SELECT id, name, updated_at, json_extract(data, '$.dates') AS dates FROM competitions ORDER "
+    "BY updated_at DESC");
+// When a record's data is not JSON the list above fails; this one still lists it, without dates,
+// rather than taking the whole list down. Only then, as it reads every text twice.
+const QString kGuardedListSql = QStringLiteral(
     "SELECT id, name, updated_at, CASE WHEN json_valid(data) THEN json_extract(data, '$.dates') "
     "END AS dates FROM competitions ORDER BY updated_at DESC");
 const QString kGetSql = QStringLiteral("SELECT * FROM competitions WHERE id = $1");
@@ -37,8 +41,8 @@ const QString kForgetSyncStateSql =
 const QString kSetSyncStateSql = QStringLiteral(
     "INSERT INTO sync_state (competition_id, rev) VALUES ($1, $2) ON CONFLICT(competition_id) DO "
     "UPDATE SET rev = $2");
-const QString kAddOutboxSql = QStringLiteral(
-    "INSERT INTO outbox (competition_id, key, value, time) VALUES ($1, $2, $3, $4)");
+const QString kAddOutboxSql =
+    QStringLiteral("INSERT INTO outbox (competition_id, key, value, time) VALUES ($1, $2, $3, $4)");
 const QString kOutboxSql = QStringLiteral(
     "SELECT seq, key, value, time FROM outbox WHERE competition_id = $1 ORDER BY seq");
 const QString kOutboxIdsSql = QStringLiteral("SELECT DISTINCT competition_id FROM outbox");
@@ -158,9 +162,8 @@ std::vector<SqlStatement> batchStatements(const StoreBatch& batch, const std::st
               statements.push_back({kRemoveSql, Json::array({s.id})});
             },
             [&](const StoreBatch::SaveRuleSet& s) {
-              statements.push_back(
-                  {kSaveRuleSetSql,
-                   Json::array({s.rules.id, s.rules.name, now, toJsonText(s.rules.toJson())})});
+              statements.push_back({kSaveRuleSetSql, Json::array({s.rules.id, s.rules.name, now,
+                                                                  toJsonText(s.rules.toJson())})});
             },
             [&](const StoreBatch::RemoveRuleSet& s) {
               statements.push_back({kRemoveRuleSetSql, Json::array({s.id})});
@@ -191,7 +194,7 @@ std::vector<SqlStatement> batchStatements(const StoreBatch& batch, const std::st
 
 // The queue of calls: each runs to its end (its answer given) before the next one starts.
 class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
-public:
+ public:
   Engine(Host& host, std::function<std::string()> now) : m_host(host), m_now(std::move(now)) {}
 
   void open() {
@@ -207,25 +210,38 @@ public:
                   });
   }
 
-  // One query whose rows `convert` turns into the answer; a StoreError becomes the error.
+  // One query whose rows `convert` turns into the answer; a StoreError becomes the error. When
+  // the query fails and a fallback is given, the fallback's answer is taken instead.
   template <typename T, typename Convert>
-  void query(QString sql, Json values, Convert convert, StoreCallback<T> done) {
+  void query(QString sql, Json values, Convert convert, StoreCallback<T> done,
+             QString fallback = {}) {
     enqueue<T>(
-        [sql = std::move(sql), values = std::move(values), convert = std::move(convert)](
-            Engine& engine, StoreCallback<T> finish) {
-          engine.m_host.dbSelect(engine.m_handle, sql, values,
-                                 [convert, finish = std::move(finish)](HostResult<Json> rows) {
-                                   if (!rows.ok()) return finish(HostError{rows.error()});
-                                   std::optional<StoreResult<T>> answer;
-                                   try {
-                                     answer.emplace(convert(rows.value()));
-                                   } catch (const std::exception& error) {
-                                     answer.emplace(HostError{storeErrorText(error)});
-                                   }
-                                   finish(std::move(*answer));
-                                 });
+        [sql = std::move(sql), values = std::move(values), convert = std::move(convert),
+         fallback = std::move(fallback)](Engine& engine, StoreCallback<T> finish) {
+          engine.select<T>(sql, values, convert, std::move(finish), fallback);
         },
         std::move(done));
+  }
+
+  template <typename T, typename Convert>
+  void select(const QString& sql, const Json& values, Convert convert, StoreCallback<T> finish,
+              QString fallback) {
+    m_host.dbSelect(m_handle, sql, values,
+                    [self = shared_from_this(), values, convert, fallback,
+                     finish = std::move(finish)](HostResult<Json> rows) {
+                      if (!rows.ok() && !fallback.isEmpty()) {
+                        return self->select<T>(fallback, values, convert, std::move(finish),
+                                               QString());
+                      }
+                      if (!rows.ok()) return finish(HostError{rows.error()});
+                      std::optional<StoreResult<T>> answer;
+                      try {
+                        answer.emplace(convert(rows.value()));
+                      } catch (const std::exception& error) {
+                        answer.emplace(HostError{storeErrorText(error)});
+                      }
+                      finish(std::move(*answer));
+                    });
   }
 
   void write(StoreBatch batch, StoreCallback<HostDone> done) {
@@ -235,9 +251,8 @@ public:
           try {
             statements = batchStatements(batch, engine.m_now ? engine.m_now() : nowIso());
           } catch (const std::exception& error) {
-            return engine.post([finish, message = storeErrorText(error)] {
-              finish(HostError{message});
-            });
+            return engine.post(
+                [finish, message = storeErrorText(error)] { finish(HostError{message}); });
           }
           if (statements.empty()) return engine.post([finish] { finish(HostDone{}); });
           if (statements.size() > 1) {
@@ -252,7 +267,7 @@ public:
         std::move(done));
   }
 
-private:
+ private:
   using Work = std::function<void()>;
 
   template <typename T>
@@ -294,17 +309,19 @@ private:
   void run(Statements statements, size_t index, StoreCallback<HostDone> done) {
     if (index == statements->size()) return done(HostDone{});
     const SqlStatement& statement = (*statements)[index];
-    m_host.dbExecute(
-        m_handle, statement.sql, statement.values,
-        [self = shared_from_this(), statements, index,
-         done = std::move(done)](HostResult<ExecuteResult> result) mutable {
-          if (result.ok()) return self->run(std::move(statements), index + 1, std::move(done));
-          if (statements->size() == 1 || index == 0) return done(HostError{result.error()});
-          self->m_host.dbExecute(self->m_handle, kRollbackSql, Json::array(),
-                                 [done, error = result.error()](HostResult<ExecuteResult>) {
-                                   done(HostError{error});
-                                 });
-        });
+    m_host.dbExecute(m_handle, statement.sql, statement.values,
+                     [self = shared_from_this(), statements, index,
+                      done = std::move(done)](HostResult<ExecuteResult> result) mutable {
+                       if (result.ok())
+                         return self->run(std::move(statements), index + 1, std::move(done));
+                       if (statements->size() == 1 || index == 0)
+                         return done(HostError{result.error()});
+                       self->m_host.dbExecute(
+                           self->m_handle, kRollbackSql, Json::array(),
+                           [done, error = result.error()](HostResult<ExecuteResult>) {
+                             done(HostError{error});
+                           });
+                     });
   }
 
   Host& m_host;
@@ -323,8 +340,8 @@ SqlRecordStore::SqlRecordStore(Host& host, std::function<std::string()> now)
 SqlRecordStore::~SqlRecordStore() = default;
 
 void SqlRecordStore::list(StoreCallback<std::vector<RecordSummary>> done) {
-  m_engine->query<std::vector<RecordSummary>>(kListSql, Json::array(), summariesOf,
-                                              std::move(done));
+  m_engine->query<std::vector<RecordSummary>>(kListSql, Json::array(), summariesOf, std::move(done),
+                                              kGuardedListSql);
 }
 
 void SqlRecordStore::get(const std::string& id,

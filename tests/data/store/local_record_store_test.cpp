@@ -95,7 +95,8 @@ TEST_F(LocalRecordStoreTest, OrdersAsAReaderWouldAndReplacesTheWholeRecord) {
     ASSERT_TRUE(store.write(StoreBatch().saveRuleSet(ruleSetNamed(id, name))).ok());
   }
   std::vector<std::string> names;
-  for (const RuleSet& rules : store.listRuleSets().value()) names.push_back(rules.name);
+  const std::vector<RuleSet> library = store.listRuleSets().value();
+  for (const RuleSet& rules : library) names.push_back(rules.name);
   EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Bravo", "Zulu"}));
 
   CompetitionRecord record = laidOutRecord("c1", 0, {2, 1});

@@ -1,5 +1,6 @@
 #include "data/store/sql_record_store.h"
 
+#include "data/store/local_record_store.h"
 #include "support/await_store.h"
 #include "support/fake_host.h"
 #include "support/store_records.h"
@@ -145,6 +146,21 @@ TEST(SqlRecordStoreStatements, BindsTheValuesAsTheTablesHoldThem) {
   EXPECT_EQ(statements[4].values, Json::array({"c1", "deleted", "true", "t1"}));
   EXPECT_EQ(statements[5].values, Json::array({"c1", "team:T1", nullptr, "t2"}));
   EXPECT_EQ(statements[6].values, Json::array({"c1", 9007199254740991}));
+}
+
+TEST(CreateRecordStore, DatabaseWithAHostLocalStorageWithout) {
+  MemoryKeyValueStorage storage;
+  {
+    test::FakeHost host;
+    ScopedHostWiring wiring(&host);
+    auto store = createRecordStore(storage);
+    EXPECT_TRUE(dynamic_cast<SqlRecordStore*>(store.get()));
+    EXPECT_EQ(host.calls, QStringList{QStringLiteral("dbLoad")});
+  }
+  auto store = createRecordStore(storage);
+  EXPECT_TRUE(dynamic_cast<LocalRecordStore*>(store.get()));
+  ASSERT_TRUE(BlockingStore(*store).write(StoreBatch().setSyncState("c1", 2)).ok());
+  EXPECT_TRUE(storage.getItem(QString::fromLatin1(kSyncStateKey)));
 }
 
 }  // namespace

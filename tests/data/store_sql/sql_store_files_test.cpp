@@ -123,7 +123,8 @@ TEST_F(SqlStoreFiles, RuleSetsListInByteOrderOfTheirNames) {
     ASSERT_TRUE(store.write(StoreBatch().saveRuleSet(rules)).ok());
   }
   std::vector<std::string> names;
-  for (const RuleSet& rules : store.listRuleSets().value()) names.push_back(rules.name);
+  const std::vector<RuleSet> library = store.listRuleSets().value();
+  for (const RuleSet& rules : library) names.push_back(rules.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Zulu", "beta", "\xc3\x89lan"}));
 }
 
