@@ -68,10 +68,10 @@ struct SubZone {
 struct CompetitionDay {
   int day = 0;  // from 1
   std::vector<SubZone> subZones;
-  ObjectMap<Catch> catches;            // by angler id
-  ObjectMap<double> anglerPenalties;   // by angler id
-  ObjectMap<double> teamPenalties;     // by team id
-  ObjectMap<bool> teamBonus;           // by team id; false switches the automatic bonus off
+  ObjectMap<Catch> catches;           // by angler id
+  ObjectMap<double> anglerPenalties;  // by angler id
+  ObjectMap<double> teamPenalties;    // by team id
+  ObjectMap<bool> teamBonus;          // by team id; false switches the automatic bonus off
   std::optional<ObjectMap<std::string>> substitutes;  // angler id to reserve id; may be empty
   std::optional<ObjectMap<std::string>> takeovers;    // angler id to reserve id; may be empty
   std::optional<ObjectMap<bool>> disqualified;        // a cleared mark stays as false

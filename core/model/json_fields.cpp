@@ -39,9 +39,8 @@ Json FieldReader::unknownKeys() const {
   Json extra = Json::object();
   if (!m_source.is_object()) return extra;
   for (auto it = m_source.begin(); it != m_source.end(); ++it) {
-    const bool known = std::any_of(m_known.begin(), m_known.end(), [&](const char* k) {
-      return it.key() == k;
-    });
+    const bool known =
+        std::any_of(m_known.begin(), m_known.end(), [&](const char* k) { return it.key() == k; });
     if (!known) extra[it.key()] = it.value();
   }
   return extra;

@@ -66,9 +66,9 @@ struct Number {
 struct Int {
   static int read(const Json* v) {
     if (!v) return 0;
-    return static_cast<int>(wholeNumber(*v, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max())
-                                .value_or(0));
+    return static_cast<int>(
+        wholeNumber(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+            .value_or(0));
   }
   static std::optional<Json> write(int x) { return Json(x); }
 };
@@ -97,11 +97,8 @@ struct TrueFlag {
 template <class C>
 struct Optional {
   using T = decltype(C::read(nullptr));
-  static bool readsBack(const Json& v)
-    requires requires { C::readsBack(v); }
-  {
-    return !v.is_null() && C::readsBack(v);
-  }
+  static bool readsBack(const Json& v) requires requires { C::readsBack(v); }
+  { return !v.is_null() && C::readsBack(v); }
   static std::optional<T> read(const Json* v) {
     if (!v || v->is_null()) return std::nullopt;
     T x = C::read(v);
@@ -144,8 +141,7 @@ struct Tristate {
 template <class C>
 struct List {
   using T = decltype(C::read(nullptr));
-  static bool readsBack(const Json& v)
-    requires requires { C::readsBack(v); }
+  static bool readsBack(const Json& v) requires requires { C::readsBack(v); }
   {
     if (!v.is_array()) return false;
     for (const auto& item : v)
@@ -242,7 +238,7 @@ struct EnumList {
 
 // Reads the known keys of one stored object; finish() moves the rest into `extra`.
 class FieldReader {
-public:
+ public:
   FieldReader(const Json& source, RawFields& raw) : m_source(source), m_raw(raw) {}
 
   template <class C, class T>
@@ -265,7 +261,7 @@ public:
   // The keys this reader was not asked for, in their stored order.
   Json unknownKeys() const;
 
-private:
+ private:
   const Json* lookup(const char* key) const;
 
   const Json& m_source;
@@ -275,7 +271,7 @@ private:
 
 // Writes the known keys in declared order, then `extra`.
 class FieldWriter {
-public:
+ public:
   FieldWriter(Json& out, const RawFields& raw) : m_out(out), m_raw(raw) {}
 
   template <class C, class T>
@@ -301,7 +297,7 @@ public:
 
   void appendExtra(const Json& extra);
 
-private:
+ private:
   bool isMissing(const char* key) const;
 
   Json& m_out;

@@ -5,7 +5,8 @@
 namespace kelvora {
 
 // Kept apart from competition.cpp so that code which never makes a record needs no clock or ids.
-CompetitionRecord newRecord(const std::string& name, const RuleSet& rules, Competition competition) {
+CompetitionRecord newRecord(const std::string& name, const RuleSet& rules,
+                            Competition competition) {
   return newRecord(name, rules, std::move(competition), newId(), nowIso());
 }
 

@@ -12,7 +12,7 @@ namespace kelvora {
 // trial entrant without `startZone` stays without it and a reserve keeps its null.
 template <class T>
 class Nullable {
-public:
+ public:
   enum class State : std::uint8_t { Absent, Null, Value };
 
   Nullable() = default;
@@ -32,16 +32,14 @@ public:
   const T& operator*() const { return m_value; }
   const T* operator->() const { return &m_value; }
 
-  std::optional<T> get() const {
-    return hasValue() ? std::optional<T>(m_value) : std::nullopt;
-  }
+  std::optional<T> get() const { return hasValue() ? std::optional<T>(m_value) : std::nullopt; }
   T valueOr(T fallback) const { return hasValue() ? m_value : std::move(fallback); }
 
   bool operator==(const Nullable& other) const {
     return m_state == other.m_state && (m_state != State::Value || m_value == other.m_value);
   }
 
-private:
+ private:
   State m_state = State::Absent;
   T m_value{};
 };

@@ -21,7 +21,7 @@ bool arrayIndexKeyLess(std::string_view a, std::string_view b);
 
 template <class T>
 class ObjectMap {
-public:
+ public:
   using Entry = std::pair<std::string, T>;
   using const_iterator = typename std::vector<Entry>::const_iterator;
   using iterator = typename std::vector<Entry>::iterator;
@@ -78,7 +78,7 @@ public:
 
   bool operator==(const ObjectMap&) const = default;
 
-private:
+ private:
   std::vector<Entry> m_entries;
 };
 

@@ -59,7 +59,7 @@ struct Angler {
   std::optional<std::int64_t> affiliationNo;
   std::optional<std::string> birthDate;  // YYYY-MM-DD
   std::optional<std::string> sex;        // "M" or "F"
-  Nullable<double> category;  // a key of handicaps.category; null once cleared
+  Nullable<double> category;             // a key of handicaps.category; null once cleared
   std::optional<bool> poc;
   std::optional<std::string> loanFrom;
   std::optional<AnglerTrial> trial;

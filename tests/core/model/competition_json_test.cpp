@@ -26,20 +26,25 @@ TEST(CompetitionJson, EntitiesComeBackAsTheyWereStored) {
        R"({"id":"a1","name":"Piet","teamId":"t1","startZone":"A","helperRating":3,"nominated":true,)"
        R"("affiliationNo":12345,"birthDate":"1960-02-01","sex":"M","category":2,"poc":true,)"
        R"("loanFrom":"Vrystaat"})"},
-      {"reserve", R"({"id":"a2","name":"","teamId":"t1","startZone":null,"helperRating":null,"nominated":false})"},
+      {"reserve",
+       R"({"id":"a2","name":"","teamId":"t1","startZone":null,"helperRating":null,"nominated":false})"},
       {"trial entrant", R"({"id":"a3","name":"Sarie","teamId":null})"},
-      {"cleared category", R"({"id":"a4","name":"X","teamId":"t1","startZone":"B","helperRating":null,"nominated":false,"category":null})"},
+      {"cleared category",
+       R"({"id":"a4","name":"X","teamId":"t1","startZone":"B","helperRating":null,"nominated":false,"category":null})"},
       {"trial data",
        R"({"id":"a5","name":"Y","teamId":null,"trial":{"colours":null,"zone":2,"sub":null,)"
        R"("pegs":[3,7,1,9],"of":[10,10,10,10],"places":[1,null,null,null],"selectors":null,"tarnby":55.5}})"},
-      {"unknown keys", R"({"id":"a6","name":"Z","teamId":"t1","future":{"x":[1,2]},"startZone":"C"})"},
-      {"wrong shapes", R"({"id":7,"name":"Q","teamId":"t1","startZone":5,"helperRating":"3","nominated":"yes","affiliationNo":1.5})"},
+      {"unknown keys",
+       R"({"id":"a6","name":"Z","teamId":"t1","future":{"x":[1,2]},"startZone":"C"})"},
+      {"wrong shapes",
+       R"({"id":7,"name":"Q","teamId":"t1","startZone":5,"helperRating":"3","nominated":"yes","affiliationNo":1.5})"},
   };
   for (const auto& c : anglers) {
     // Unknown keys move behind the known ones; everything else keeps its place.
     const std::string back = roundTrip<Angler>(c.text);
     if (std::string(c.name) == "unknown keys") {
-      EXPECT_EQ(back, R"({"id":"a6","name":"Z","teamId":"t1","startZone":"C","future":{"x":[1,2]}})");
+      EXPECT_EQ(back,
+                R"({"id":"a6","name":"Z","teamId":"t1","startZone":"C","future":{"x":[1,2]}})");
     } else {
       EXPECT_EQ(back, c.text) << c.name;
     }
@@ -60,7 +65,8 @@ TEST(CompetitionJson, EntitiesComeBackAsTheyWereStored) {
        R"("x":{"fish":2,"weightKg":2}},"anglerPenalties":{},"teamPenalties":{},"teamBonus":{}})"},
       {"missing maps stay missing", R"({"day":3,"subZones":[]})"},
       {"stored false flag", R"({"day":1,"cancelled":false})"},
-      {"text weight", R"({"day":1,"catches":{"a":{"fish":"3","weightKg":"2,5"}},"teamBonus":{"t":1}})"},
+      {"text weight",
+       R"({"day":1,"catches":{"a":{"fish":"3","weightKg":"2,5"}},"teamBonus":{"t":1}})"},
   };
   for (const auto& c : days) EXPECT_EQ(roundTrip<CompetitionDay>(c.text), c.text) << c.name;
 
@@ -107,7 +113,8 @@ TEST(CompetitionJson, AnEditWinsOverTheKeptValue) {
   day.catches.set("a", Catch{});
   EXPECT_EQ(toJsonText(day.toJson()), R"({"day":1,"catches":{"a":{"fish":0,"weightKg":0}}})");
 
-  auto competition = Competition::fromJson(parseJson(R"({"name":"P","cancelled":true,"heavyFish":[]})"));
+  auto competition =
+      Competition::fromJson(parseJson(R"({"name":"P","cancelled":true,"heavyFish":[]})"));
   competition.cancelled = false;
   competition.heavyFish.reset();
   EXPECT_EQ(toJsonText(competition.toJson()), R"({"name":"P"})");
@@ -115,7 +122,8 @@ TEST(CompetitionJson, AnEditWinsOverTheKeptValue) {
 
 TEST(CompetitionJson, MapsKeepIndexKeysFirstInNumericOrder) {
   ObjectMap<int> map;
-  for (const char* key : {"b", "10", "2", "a", "02", "0", "4294967295", "4294967294"}) map.set(key, 1);
+  for (const char* key : {"b", "10", "2", "a", "02", "0", "4294967295", "4294967294"})
+    map.set(key, 1);
   std::string order;
   for (const auto& [key, value] : map) order += key + " ";
   EXPECT_EQ(order, "0 2 10 4294967294 b a 02 4294967295 ");

@@ -61,7 +61,8 @@ TEST(RuleSetJson, TypedViewReadsDefaultsAndSafeFallbacks) {
   EXPECT_EQ(bare.structure.rotationOffset(2), 2);
   EXPECT_EQ(bare.structure.rotationOffset(3), 0);
 
-  const auto odd = RuleSet::fromJson(parseJson(R"({"structure":{"days":"3","rotation":[1,"x",2.5]}})"));
+  const auto odd =
+      RuleSet::fromJson(parseJson(R"({"structure":{"days":"3","rotation":[1,"x",2.5]}})"));
   EXPECT_EQ(odd.structure.days, 0);
   EXPECT_EQ(odd.structure.rotation, (std::vector{1, 0, 0}));
 }
