@@ -6,6 +6,7 @@
 #include "core/draw/feeder_draw.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelvora {
 
@@ -74,13 +75,15 @@ class BankAttempt {
   // The cheapest of a first shuffle and up to 200 further ones (the first of equals), committed.
   std::vector<std::size_t> drawOneOrder(std::size_t from, std::size_t to,
                                         const std::vector<std::size_t>* previous) {
-    std::vector<std::size_t> best = shuffledIndexes(m_teams, m_random);
+    std::vector<std::size_t> best(m_teams);
+    shuffleIndexes(best, m_random);
     int bestCost = cost(best, from, to, previous);
+    std::vector<std::size_t> candidate(m_teams);
     for (int further = 0; bestCost > 0 && further < kFurtherShuffles; ++further) {
-      std::vector<std::size_t> candidate = shuffledIndexes(m_teams, m_random);
+      shuffleIndexes(candidate, m_random);
       const int candidateCost = cost(candidate, from, to, previous);
       if (candidateCost < bestCost) {
-        best = std::move(candidate);
+        std::swap(best, candidate);
         bestCost = candidateCost;
       }
     }
@@ -119,7 +122,7 @@ DrawOrder makeDraw(const RuleSet& rules, const Competition& competition,
   const std::vector<std::string> zones = drawnZones(rules);
   return bestOfAttempts(
       [&] { return BankAttempt(rules, teamIds, zones, random).run(); },
-      [&](const DrawOrder& draw) { return drawIssues(rules, draw, teamIds).size(); });
+      [&](const DrawOrder& draw) { return drawIssueCount(rules, draw, teamIds); });
 }
 
 DrawOrder makeDraw(const RuleSet& rules, const Competition& competition) {

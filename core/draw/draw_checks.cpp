@@ -1,5 +1,6 @@
 #include "core/draw/draw_checks.h"
 
+#include "core/draw/draw_search.h"
 #include "core/draw/feeder_draw.h"
 #include "core/draw/peg_layout.h"
 #include "core/model/rule_validation.h"
@@ -53,22 +54,43 @@ int positionIn(const std::vector<std::string>& list, const std::string& team) {
 }
 
 // A small field's teams must stand on one peg number in every zone of the day that has a list.
-void addNotSamePeg(const std::vector<const std::vector<std::string>*>& lists,
-                   const std::vector<std::string>& teamIds, int day, std::vector<DrawIssue>& out) {
+void checkSamePeg(const std::vector<const std::vector<std::string>*>& lists,
+                  const std::vector<std::string>& teamIds, int day, FindingSink& sink) {
   for (const auto& team : teamIds) {
     bool same = true;
     for (std::size_t z = 1; z < lists.size() && same; ++z)
       same = positionIn(*lists[z], team) == positionIn(*lists[0], team);
-    if (!same) out.push_back(DrawIssue::notSamePeg(team, day));
+    if (!same) sink.add([&] { return DrawIssue::notSamePeg(team, day); });
   }
 }
 
-}  // namespace
+// Which (zone, position, team) the days checked so far have used; teams numbered as first met.
+class UsedPegs {
+ public:
+  // Marks the peg used and tells whether it was used before.
+  bool use(std::size_t zone, std::size_t position, const std::string& team) {
+    const std::size_t number = m_teams.try_emplace(team, m_teams.size()).first->second;
+    return !m_used.insert({zone, position, number}).second;
+  }
 
-std::vector<DrawIssue> drawIssues(const RuleSet& rules, const DrawOrder& drawOrder,
-                                  const std::vector<std::string>& teamIds) {
-  if (rules.structure.drawMethod() == DrawMethod::Feeder)
-    return feederDrawIssues(rules, drawOrder, teamIds);
+ private:
+  struct Peg {
+    std::size_t zone, position, team;
+    bool operator==(const Peg&) const = default;
+  };
+  struct PegHash {
+    std::size_t operator()(const Peg& peg) const {
+      std::size_t hash = peg.zone;
+      for (const std::size_t part : {peg.position, peg.team}) hash = hash * 1000003u ^ part;
+      return std::hash<std::size_t>{}(hash);
+    }
+  };
+  std::unordered_map<std::string, std::size_t> m_teams;
+  std::unordered_set<Peg, PegHash> m_used;
+};
+
+void checkBankDraw(const RuleSet& rules, const DrawOrder& drawOrder,
+                   const std::vector<std::string>& teamIds, FindingSink& sink) {
   const std::vector<std::string> zones = drawnZones(rules);
   const int days = std::max(rules.structure.days, static_cast<int>(drawOrder.days.size()));
   const int teams = static_cast<int>(teamIds.size());
@@ -76,9 +98,7 @@ std::vector<DrawIssue> drawIssues(const RuleSet& rules, const DrawOrder& drawOrd
   // With fewer teams than days a team cannot avoid sitting on a peg again.
   const bool repeatsCount = teams >= days;
 
-  std::vector<DrawIssue> out;
-  // Per zone and position, the teams that sat there on the days checked so far.
-  std::vector<std::vector<std::unordered_set<std::string>>> seen(zones.size());
+  UsedPegs used;
   OutsideTally outside;
   for (std::size_t d = 0; d < drawOrder.days.size(); ++d) {
     const int day = static_cast<int>(d + 1);
@@ -89,14 +109,11 @@ std::vector<DrawIssue> drawIssues(const RuleSet& rules, const DrawOrder& drawOrd
       const std::vector<std::string>* list = entry.find(zones[z]);
       if (!list) continue;
       lists.push_back(list);
-      auto& sat = seen[z];
-      if (sat.size() < list->size()) sat.resize(list->size());
       for (std::size_t p = 0; p < list->size(); ++p) {
         const std::string& team = (*list)[p];
-        if (team.empty()) continue;
-        if (repeatsCount && sat[p].contains(team))
-          out.push_back(DrawIssue::repeatPeg(team, day, zones[z] + std::to_string(p + 1)));
-        sat[p].insert(team);
+        if (!team.empty() && used.use(z, p, team) && repeatsCount)
+          sink.add(
+              [&] { return DrawIssue::repeatPeg(team, day, zones[z] + std::to_string(p + 1)); });
       }
       if (list->empty()) continue;
       const auto countOutside = [&](const std::string& team) {
@@ -107,17 +124,38 @@ std::vector<DrawIssue> drawIssues(const RuleSet& rules, const DrawOrder& drawOrd
       if (z + 1 < zones.size() && list->size() > 1 && !list->back().empty()) {
         const std::vector<std::string>* next = entry.find(zones[z + 1]);
         if (next && !next->empty() && next->front() == list->back())
-          out.push_back(DrawIssue::lastAndFirst(list->back(), day, zones[z], zones[z + 1]));
+          sink.add(
+              [&] { return DrawIssue::lastAndFirst(list->back(), day, zones[z], zones[z + 1]); });
       }
     }
-    if (small) addNotSamePeg(lists, teamIds, day, out);
+    if (small) checkSamePeg(lists, teamIds, day, sink);
   }
   if (teams > 0) {
     const int limit = fairOutsideShare(teams, days, small ? 1 : static_cast<int>(zones.size()));
     for (const auto& [team, times] : outside.counts())
-      if (times > limit) out.push_back(DrawIssue::outsidePeg(team, times, limit));
+      if (times > limit) sink.add([&] { return DrawIssue::outsidePeg(team, times, limit); });
   }
+}
+
+}  // namespace
+
+std::vector<DrawIssue> drawIssues(const RuleSet& rules, const DrawOrder& drawOrder,
+                                  const std::vector<std::string>& teamIds) {
+  if (rules.structure.drawMethod() == DrawMethod::Feeder)
+    return feederDrawIssues(rules, drawOrder, teamIds);
+  std::vector<DrawIssue> out;
+  FindingSink sink(&out);
+  checkBankDraw(rules, drawOrder, teamIds, sink);
   return out;
+}
+
+std::size_t drawIssueCount(const RuleSet& rules, const DrawOrder& drawOrder,
+                           const std::vector<std::string>& teamIds) {
+  if (rules.structure.drawMethod() == DrawMethod::Feeder)
+    return feederDrawIssueCount(rules, drawOrder, teamIds);
+  FindingSink sink(nullptr);
+  checkBankDraw(rules, drawOrder, teamIds, sink);
+  return sink.count();
 }
 
 std::vector<std::string> drawProblems(const RuleSet& rules, const Competition& competition) {

@@ -6,6 +6,7 @@
 #include "core/model/competition.h"
 #include "core/model/rule_set.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ int fairOutsideShare(int teams, int days, int zones);
 // by feederDrawIssues.
 std::vector<DrawIssue> drawIssues(const RuleSet& rules, const DrawOrder& drawOrder,
                                   const std::vector<std::string>& teamIds);
+
+// The number of drawIssues, without building them.
+std::size_t drawIssueCount(const RuleSet& rules, const DrawOrder& drawOrder,
+                           const std::vector<std::string>& teamIds);
 
 // What stops a draw: "zoneRepeats", "tooFewTeams", and per team and zone with more starters than
 // a peg holds "duplicateZone:<team name>:<zone>:<anglers per peg>". Empty when a draw can be made.

@@ -23,11 +23,9 @@ DrawOrder bestOfAttempts(const std::function<DrawOrder()>& attempt,
   return best;
 }
 
-std::vector<std::size_t> shuffledIndexes(std::size_t count, const RandomSource& random) {
-  std::vector<std::size_t> order(count);
+void shuffleIndexes(std::vector<std::size_t>& order, const RandomSource& random) {
   std::iota(order.begin(), order.end(), std::size_t{0});
   shuffleInPlace(order, random);
-  return order;
 }
 
 std::vector<std::string> idsAt(const std::vector<std::string>& ids,

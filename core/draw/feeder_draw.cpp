@@ -98,12 +98,9 @@ class FifthTally {
 
 int fifthsLimit(std::size_t sectors) { return static_cast<int>((sectors + 4) / 5); }
 
-}  // namespace
-
-std::vector<DrawIssue> feederDrawIssues(const RuleSet& rules, const DrawOrder& drawOrder,
-                                        const std::vector<std::string>& teamIds) {
+void checkFeederDraw(const RuleSet& rules, const DrawOrder& drawOrder,
+                     const std::vector<std::string>& teamIds, FindingSink& sink) {
   const std::vector<std::string> sectors = drawnZones(rules);
-  std::vector<DrawIssue> out;
   if (!drawOrder.days.empty()) {
     FifthTally tally(teamIds.size(), fifthsLimit(sectors.size()));
     for (const auto& sector : sectors) {
@@ -111,7 +108,7 @@ std::vector<DrawIssue> feederDrawIssues(const RuleSet& rules, const DrawOrder& d
       if (list) tally.add(positionsOf(*list, teamIds), static_cast<int>(list->size()));
     }
     for (std::size_t i = 0; i < teamIds.size(); ++i)
-      if (tally.isOver(i)) out.push_back(DrawIssue::feederFifths(teamIds[i]));
+      if (tally.isOver(i)) sink.add([&] { return DrawIssue::feederFifths(teamIds[i]); });
   }
   for (std::size_t d = 1; d < drawOrder.days.size(); ++d) {
     const int day = static_cast<int>(d);  // the earlier of the two days
@@ -126,10 +123,26 @@ std::vector<DrawIssue> feederDrawIssues(const RuleSet& rules, const DrawOrder& d
       const auto afterAt = positionsOf(*after, teamIds);
       for (std::size_t i = 0; i < teamIds.size(); ++i)
         if (isEnd(beforeEnds, beforeAt[i]) && isEnd(afterEnds, afterAt[i]))
-          out.push_back(DrawIssue::feederEnds(teamIds[i], day + 1, next));
+          sink.add([&] { return DrawIssue::feederEnds(teamIds[i], day + 1, next); });
     }
   }
+}
+
+}  // namespace
+
+std::vector<DrawIssue> feederDrawIssues(const RuleSet& rules, const DrawOrder& drawOrder,
+                                        const std::vector<std::string>& teamIds) {
+  std::vector<DrawIssue> out;
+  FindingSink sink(&out);
+  checkFeederDraw(rules, drawOrder, teamIds, sink);
   return out;
+}
+
+std::size_t feederDrawIssueCount(const RuleSet& rules, const DrawOrder& drawOrder,
+                                 const std::vector<std::string>& teamIds) {
+  FindingSink sink(nullptr);
+  checkFeederDraw(rules, drawOrder, teamIds, sink);
+  return sink.count();
 }
 
 namespace {
@@ -176,7 +189,8 @@ class FeederAttempt {
       std::vector<int> bestPositions;
       int bestCount = 0;
       for (int candidate = 0; candidate < kDayOneCandidates; ++candidate) {
-        auto order = shuffledIndexes(m_teamIds.size(), m_random);
+        std::vector<std::size_t> order(m_teamIds.size());
+        shuffleIndexes(order, m_random);
         auto positions = positionsIn(order);
         const int count = tally.overWith(positions, length);
         if (candidate == 0 || count < bestCount) {
@@ -239,7 +253,7 @@ DrawOrder makeFeederDraw(const RuleSet& rules, const std::vector<std::string>& t
   const std::vector<std::string> sectors = drawnZones(rules);
   return bestOfAttempts(
       [&] { return FeederAttempt(rules, teamIds, sectors, random).run(); },
-      [&](const DrawOrder& draw) { return feederDrawIssues(rules, draw, teamIds).size(); });
+      [&](const DrawOrder& draw) { return feederDrawIssueCount(rules, draw, teamIds); });
 }
 
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include "core/model/random_source.h"
 #include "core/model/rule_set.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ int fifthOf(int position, int length);
 // sector by sector, team by team.
 std::vector<DrawIssue> feederDrawIssues(const RuleSet& rules, const DrawOrder& drawOrder,
                                         const std::vector<std::string>& teamIds);
+
+// The number of feederDrawIssues, without building them.
+std::size_t feederDrawIssueCount(const RuleSet& rules, const DrawOrder& drawOrder,
+                                 const std::vector<std::string>& teamIds);
 
 // Up to 20 attempts, the first with the fewest findings kept. The source is read attempt by
 // attempt, day by day, sector by sector: on day 1 each candidate's shuffle, on later days the

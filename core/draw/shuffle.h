@@ -3,6 +3,7 @@
 
 #include "core/model/random_source.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -13,7 +14,12 @@ namespace kelvora {
 // The index to swap with index i for a number from the source: floor(random × (i + 1)). A number
 // outside [0, 1) (1.0 included, NaN) is held to the indexes 0 to i, so no source can index out of
 // range.
-std::size_t swapIndex(double random, std::size_t i);
+inline std::size_t swapIndex(double random, std::size_t i) {
+  const double scaled = std::floor(random * static_cast<double>(i + 1));
+  if (!(scaled >= 0)) return 0;  // negative or NaN
+  if (scaled >= static_cast<double>(i)) return i;
+  return static_cast<std::size_t>(scaled);
+}
 
 // Shuffles in place: for i from the last index down to 1, swap items i and swapIndex(random(), i).
 // Reads size − 1 numbers (none for fewer than two items).
