@@ -241,3 +241,20 @@ TEST_F(TwoZones, FitDaysToRules) {
 
 }  // namespace
 }  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+TEST(StoredRecord, ItsDrawOrderIsLaidOut) {
+  const Competition stored = Competition::fromJson(parseJson(
+      R"({"name":"x","teams":[{"id":"T1","name":"T1"}],)"
+      R"("anglers":[{"id":"a1","name":"","teamId":"T1","startZone":"A","helperRating":null,"nominated":false}],)"
+      R"("days":[{"day":1,"subZones":[],"catches":{},"anglerPenalties":{},"teamPenalties":{},"teamBonus":{}}],)"
+      R"("drawOrder":[{"A":["T1",""]}]})"));
+  ASSERT_TRUE(stored.drawOrder.has_value());
+  EXPECT_EQ(test::slotLine(relayoutDays(test::layoutRules({"A"}, 1, 1, {0}), stored).days[0]),
+            "A1=a1 A2=-");
+}
+
+}  // namespace
+}  // namespace kelvora
