@@ -1,0 +1,327 @@
+// Reading and writing the model's JSON objects field by field, tolerantly and without loss.
+//
+// Reading never throws. Each known key is read through a codec into its typed field:
+//  - a value of the wrong JSON shape (a text where a number belongs, a list where an object
+//    belongs, a fraction where a whole number belongs) gives the field its fallback: NaN for a
+//    plain number (written back as null), 0 for a whole number, "" for a text, false for a flag,
+//    an empty list or map, the first value of an enumeration, nothing for an optional value;
+//  - the value as it was read is kept in the owner's RawFields, and the writer puts it back
+//    while the field still holds what was read from it, so a load and a save change nothing and
+//    validation still sees the original;
+//  - a required key that was missing is remembered and stays missing while its field keeps the
+//    fallback;
+//  - keys the program does not know are kept in the owner's `extra` object and written after the
+//    known keys.
+// An edit of a field always wins over what was kept for it.
+#pragma once
+
+#include "core/model/json.h"
+#include "core/model/nullable.h"
+#include "core/model/object_map.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvora {
+
+struct RawFields {
+  Json lossy = Json::object();       // known keys whose stored value does not read back as stored
+  std::vector<std::string> missing;  // required keys the stored object lacked
+  bool empty() const { return lossy.empty() && missing.empty(); }
+  bool operator==(const RawFields&) const = default;
+};
+
+namespace json_codec {
+
+// Whether value, read through codec C as x, would be written back unchanged.
+template <class C, class T>
+bool readsBackAs(const Json& value, const T& x) {
+  if constexpr (requires { C::readsBack(value); }) {
+    return C::readsBack(value);
+  } else {
+    const auto back = C::write(x);
+    return back && *back == value;
+  }
+}
+
+// A whole number that fits, from a JSON number; nullopt otherwise.
+std::optional<std::int64_t> wholeNumber(const Json& value, std::int64_t min, std::int64_t max);
+
+struct Number {
+  static double read(const Json* v) {
+    return v && v->is_number() ? v->get<double>() : std::numeric_limits<double>::quiet_NaN();
+  }
+  static std::optional<Json> write(double x) {
+    if (!std::isfinite(x)) return Json(nullptr);
+    return Json(x);
+  }
+};
+
+struct Int {
+  static int read(const Json* v) {
+    if (!v) return 0;
+    return static_cast<int>(
+        wholeNumber(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+            .value_or(0));
+  }
+  static std::optional<Json> write(int x) { return Json(x); }
+};
+
+struct Text {
+  static std::string read(const Json* v) {
+    return v && v->is_string() ? v->get<std::string>() : std::string();
+  }
+  static std::optional<Json> write(const std::string& x) { return Json(x); }
+};
+
+struct Bool {
+  static bool read(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
+  static std::optional<Json> write(bool x) { return Json(x); }
+};
+
+// A flag that is only ever stored as true.
+struct TrueFlag {
+  static bool read(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
+  static std::optional<Json> write(bool x) {
+    return x ? std::optional<Json>(Json(true)) : std::nullopt;
+  }
+};
+
+// An optional value: missing or null reads as nullopt, which is not written.
+template <class C>
+struct Optional {
+  using T = decltype(C::read(nullptr));
+  static bool readsBack(const Json& v) requires requires { C::readsBack(v); }
+  { return !v.is_null() && C::readsBack(v); }
+  static std::optional<T> read(const Json* v) {
+    if (!v || v->is_null()) return std::nullopt;
+    T x = C::read(v);
+    // A wrong shape stays out of the typed value; RawFields keeps it.
+    if (!readsBackAs<C>(*v, x)) return std::nullopt;
+    return x;
+  }
+  static std::optional<Json> write(const std::optional<T>& x) {
+    return x ? C::write(*x) : std::nullopt;
+  }
+};
+
+// A value or null, which is written as null.
+template <class C>
+struct OrNull {
+  using T = decltype(C::read(nullptr));
+  static std::optional<T> read(const Json* v) { return Optional<C>::read(v); }
+  static std::optional<Json> write(const std::optional<T>& x) {
+    return x ? C::write(*x) : std::optional<Json>(Json(nullptr));
+  }
+};
+
+// Missing, null or a value, each written back as it was.
+template <class C>
+struct Tristate {
+  using T = decltype(C::read(nullptr));
+  static Nullable<T> read(const Json* v) {
+    if (!v) return Nullable<T>::absent();
+    if (v->is_null()) return Nullable<T>::null();
+    if (auto x = Optional<C>::read(v)) return Nullable<T>(*x);
+    return Nullable<T>::null();
+  }
+  static std::optional<Json> write(const Nullable<T>& x) {
+    if (x.isAbsent()) return std::nullopt;
+    if (x.isNull()) return Json(nullptr);
+    return C::write(*x);
+  }
+};
+
+template <class C>
+struct List {
+  using T = decltype(C::read(nullptr));
+  static bool readsBack(const Json& v) requires requires { C::readsBack(v); }
+  {
+    if (!v.is_array()) return false;
+    for (const auto& item : v)
+      if (!C::readsBack(item)) return false;
+    return true;
+  }
+  static std::vector<T> read(const Json* v) {
+    std::vector<T> out;
+    if (!v || !v->is_array()) return out;
+    out.reserve(v->size());
+    for (const auto& item : *v) out.push_back(C::read(&item));
+    return out;
+  }
+  static std::optional<Json> write(const std::vector<T>& xs) {
+    Json out = Json::array();
+    for (const auto& x : xs) {
+      auto item = C::write(x);
+      out.push_back(item ? std::move(*item) : Json(nullptr));
+    }
+    return out;
+  }
+};
+
+template <class C>
+struct Map {
+  using T = decltype(C::read(nullptr));
+  // Key order aside: the map lays index keys out as a browser does, whatever the stored order.
+  static bool readsBack(const Json& v) {
+    if (!v.is_object()) return false;
+    for (const auto& item : v)
+      if (!readsBackAs<C>(item, C::read(&item))) return false;
+    return true;
+  }
+  static ObjectMap<T> read(const Json* v) {
+    ObjectMap<T> out;
+    if (!v || !v->is_object()) return out;
+    for (auto it = v->begin(); it != v->end(); ++it) out.set(it.key(), C::read(&it.value()));
+    return out;
+  }
+  static std::optional<Json> write(const ObjectMap<T>& xs) {
+    Json out = Json::object();
+    for (const auto& [key, x] : xs) {
+      auto item = C::write(x);
+      out[key] = item ? std::move(*item) : Json(nullptr);
+    }
+    return out;
+  }
+};
+
+// An entity with static fromJson(const Json&) and toJson() const. Reading an object keeps every
+// key, so an object always reads back as it was; no second writing is needed to know it.
+template <class E>
+struct Entity {
+  static bool readsBack(const Json& v) { return v.is_object(); }
+  static E read(const Json* v) { return v ? E::fromJson(*v) : E::fromJson(Json::object()); }
+  static std::optional<Json> write(const E& x) { return x.toJson(); }
+};
+
+// An enumeration stored as one of its texts; Names[i] (an array of string_view) is the text of
+// value i.
+template <class E, const auto& Names>
+struct Enum {
+  static std::optional<E> parse(const Json& v) {
+    if (!v.is_string()) return std::nullopt;
+    const auto& text = v.get_ref<const std::string&>();
+    for (std::size_t i = 0; i < std::size(Names); ++i)
+      if (Names[i] == text) return static_cast<E>(i);
+    return std::nullopt;
+  }
+  static E read(const Json* v) { return v ? parse(*v).value_or(E{}) : E{}; }
+  static std::optional<Json> write(E x) {
+    return Json(std::string(Names[static_cast<std::size_t>(x)]));
+  }
+};
+
+// A list of enumeration values; values it does not know are left out of the typed list.
+template <class E, const auto& Names>
+struct EnumList {
+  static std::vector<E> read(const Json* v) {
+    std::vector<E> out;
+    if (!v || !v->is_array()) return out;
+    for (const auto& item : *v)
+      if (auto x = Enum<E, Names>::parse(item)) out.push_back(*x);
+    return out;
+  }
+  static std::optional<Json> write(const std::vector<E>& xs) {
+    Json out = Json::array();
+    for (E x : xs) out.push_back(*Enum<E, Names>::write(x));
+    return out;
+  }
+};
+
+}  // namespace json_codec
+
+// Reads the known keys of one stored object; finish() moves the rest into `extra`.
+class FieldReader {
+ public:
+  FieldReader(const Json& source, RawFields& raw) : m_source(source), m_raw(raw) {}
+
+  template <class C, class T>
+  void read(const char* key, T& field) {
+    m_known.push_back(key);
+    const Json* value = lookup(key);
+    field = C::read(value);
+    if (!value) {
+      if (C::write(field)) m_raw.missing.emplace_back(key);
+    } else if (!json_codec::readsBackAs<C>(*value, field)) {
+      m_raw.lossy[key] = *value;
+    }
+  }
+
+  template <class C, class T>
+  void field(const char* key, T& value) {
+    read<C>(key, value);
+  }
+
+  // The keys this reader was not asked for, in their stored order.
+  Json unknownKeys() const;
+
+ private:
+  const Json* lookup(const char* key) const;
+
+  const Json& m_source;
+  RawFields& m_raw;
+  std::vector<const char*> m_known;
+};
+
+// Writes the known keys in declared order, then `extra`.
+class FieldWriter {
+ public:
+  FieldWriter(Json& out, const RawFields& raw) : m_out(out), m_raw(raw) {}
+
+  template <class C, class T>
+  void write(const char* key, const T& field) {
+    auto value = C::write(field);
+    if (!m_raw.empty()) {
+      if (auto it = m_raw.lossy.find(key); it != m_raw.lossy.end()) {
+        if (C::write(C::read(&*it)) == value) {
+          m_out[key] = *it;
+          return;
+        }
+      } else if (isMissing(key) && value == C::write(C::read(nullptr))) {
+        return;
+      }
+    }
+    if (value) m_out[key] = std::move(*value);
+  }
+
+  template <class C, class T>
+  void field(const char* key, const T& value) {
+    write<C>(key, value);
+  }
+
+  void appendExtra(const Json& extra);
+
+ private:
+  bool isMissing(const char* key) const;
+
+  Json& m_out;
+  const RawFields& m_raw;
+};
+
+// One field list serves both directions: fields(io, entity) calls io.template field<Codec>(key,
+// entity.member) for every known key in declared order.
+template <class E, class Fields>
+E readEntity(const Json& json, Fields fields) {
+  E entity;
+  FieldReader reader(json, entity.raw);
+  fields(reader, entity);
+  entity.extra = reader.unknownKeys();
+  return entity;
+}
+
+template <class E, class Fields>
+Json writeEntity(const E& entity, Fields fields) {
+  Json out = Json::object();
+  FieldWriter writer(out, entity.raw);
+  fields(writer, entity);
+  writer.appendExtra(entity.extra);
+  return out;
+}
+
+}  // namespace kelvora
