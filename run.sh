@@ -25,13 +25,8 @@ for _ in $(seq 1 300); do
   kill -0 "$devserver" 2>/dev/null || break
   sleep 0.1
 done
-if [[ $ready -ne 1 ]]; then
-  echo "The development server did not start:" >&2
-  cat "$log" >&2
-  exit 1
-fi
-
-cat <<EOF
+if [[ $ready -eq 1 ]]; then
+  cat <<EOF
 Development server: http://127.0.0.1:$port (data and log in $state)
 It is a local stand-in for the makers' web server, not a server to expose.
 Log in with this server address and one of the demo accounts:
@@ -40,4 +35,9 @@ Log in with this server address and one of the demo accounts:
   scorer     $KELVORA_DEV_SCORER_PASSWORD
   viewer     $KELVORA_DEV_VIEWER_PASSWORD
 EOF
+else
+  # Kelvora still starts: another server (an earlier development server, say) may be in use.
+  echo "The development server did not start; Kelvora starts without it:" >&2
+  cat "$log" >&2
+fi
 "$build/src/kelvora" "$@"
