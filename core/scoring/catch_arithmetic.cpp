@@ -12,11 +12,11 @@ namespace {
 const std::vector<CatchGroup>& columns(const RuleSet& rules) { return rules.catchRules.groups; }
 
 // Every column of the rule set with its totals; weights summed in column order.
-CatchTotals fromColumns(ObjectMap<GroupTotals> groups) {
+CatchTotals fromColumns(ColumnList groups) {
   CatchTotals out;
-  for (const auto& [id, column] : groups) {
-    out.fish += column.fish;
-    out.weightKg += column.weightKg;
+  for (const ColumnTotals& column : groups) {
+    out.fish += column.totals.fish;
+    out.weightKg += column.totals.weightKg;
   }
   out.weightKg = round4(out.weightKg);
   out.groups = std::move(groups);
@@ -29,6 +29,12 @@ bool overLimit(const CatchGroup& column, double fish) {
 
 }  // namespace
 
+const GroupTotals* findColumn(const ColumnList& columns, std::string_view id) {
+  for (const ColumnTotals& column : columns)
+    if (column.id == id) return &column.totals;
+  return nullptr;
+}
+
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 Catch emptyCatch() { return Catch{}; }
@@ -39,8 +45,9 @@ CatchTotals toTotals(const Catch& entry) {
   CatchTotals out{finiteOrZero(entry.fish), finiteOrZero(entry.weightKg), std::nullopt};
   if (entry.groups) {
     out.groups.emplace();
+    out.groups->reserve(entry.groups->size());
     for (const auto& [id, column] : *entry.groups)
-      out.groups->set(id, {finiteOrZero(column.fish), finiteOrZero(column.weightKg)});
+      out.groups->push_back({id, {finiteOrZero(column.fish), finiteOrZero(column.weightKg)}});
   }
   return out;
 }
@@ -51,11 +58,11 @@ Catch fromTotals(const CatchTotals& totals) {
   out.weightKg = totals.weightKg;
   if (totals.groups) {
     out.groups.emplace();
-    for (const auto& [id, column] : *totals.groups) {
+    for (const ColumnTotals& column : *totals.groups) {
       GroupCatch group;
-      group.fish = column.fish;
-      group.weightKg = column.weightKg;
-      out.groups->set(id, std::move(group));
+      group.fish = column.totals.fish;
+      group.weightKg = column.totals.weightKg;
+      out.groups->set(column.id, std::move(group));
     }
   }
   return out;
@@ -65,7 +72,7 @@ GroupTotals groupTotals(const RuleSet& rules, const CatchTotals* entry, std::str
   if (!entry) return {};
   if (!hasCatchGroups(rules)) return {entry->fish, entry->weightKg};
   if (entry->groups) {
-    const GroupTotals* column = entry->groups->find(columnId);
+    const GroupTotals* column = findColumn(*entry->groups, columnId);
     return column ? *column : GroupTotals{};
   }
   if (columnId == columns(rules).back().id) return {entry->fish, entry->weightKg};
@@ -87,14 +94,14 @@ Catch setGroupCatch(const RuleSet& rules, const Catch* entry, std::string_view c
     return out;
   }
   const CatchTotals totals = entry ? toTotals(*entry) : CatchTotals{};
-  ObjectMap<GroupTotals> groups;
+  ColumnList groups;
   for (const CatchGroup& column : columns(rules)) {
     GroupTotals value = groupTotals(rules, &totals, column.id);
     if (column.id == columnId) {
       if (change.fish) value.fish = *change.fish;
       if (change.weightKg) value.weightKg = *change.weightKg;
     }
-    groups.set(column.id, value);
+    groups.push_back({column.id, value});
   }
   return fromTotals(fromColumns(std::move(groups)));
 }
@@ -116,10 +123,11 @@ bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
     entry = CatchTotals{};
     return true;
   }
-  ObjectMap<GroupTotals> groups;
+  ColumnList groups;
+  groups.reserve(columns(rules).size());
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals value = groupTotals(rules, &entry, column.id);
-    groups.set(column.id, overLimit(column, value.fish) ? GroupTotals{} : value);
+    groups.push_back({column.id, overLimit(column, value.fish) ? GroupTotals{} : value});
   }
   entry = fromColumns(std::move(groups));
   return true;
@@ -132,11 +140,12 @@ Catch applyBagLimits(const RuleSet& rules, const Catch& entry) {
 
 CatchTotals addTotals(const RuleSet& rules, const CatchTotals& a, const CatchTotals& b) {
   if (!hasCatchGroups(rules)) return {a.fish + b.fish, round4(a.weightKg + b.weightKg), std::nullopt};
-  ObjectMap<GroupTotals> groups;
+  ColumnList groups;
+  groups.reserve(columns(rules).size());
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals x = groupTotals(rules, &a, column.id);
     const GroupTotals y = groupTotals(rules, &b, column.id);
-    groups.set(column.id, {x.fish + y.fish, round4(x.weightKg + y.weightKg)});
+    groups.push_back({column.id, {x.fish + y.fish, round4(x.weightKg + y.weightKg)}});
   }
   return fromColumns(std::move(groups));
 }

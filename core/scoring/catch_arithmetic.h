@@ -23,11 +23,23 @@ struct GroupTotals {
   bool operator==(const GroupTotals&) const = default;
 };
 
+// One score-card column of a catch.
+struct ColumnTotals {
+  std::string id;
+  GroupTotals totals;
+  bool operator==(const ColumnTotals&) const = default;
+};
+
+// The columns of a catch in their stored order, each id once; a plain list, as the engine
+// builds one per slot.
+using ColumnList = std::vector<ColumnTotals>;
+const GroupTotals* findColumn(const ColumnList& columns, std::string_view id);
+
 // A catch as the engine computes with it: the totals and, when it carries them, its columns.
 struct CatchTotals {
   double fish = 0;
   double weightKg = 0;
-  std::optional<ObjectMap<GroupTotals>> groups;
+  std::optional<ColumnList> groups;
   bool operator==(const CatchTotals&) const = default;
 };
 

@@ -16,20 +16,23 @@
 namespace kelvora {
 namespace {
 
+constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+
 // Where an angler stood on one day: his first slot and the zone points of all his slots.
 struct AnglerSlots {
-  std::size_t first = 0;
+  std::size_t first = kNoSlot;
   double zonePoints = 0;
 };
 
-std::unordered_map<std::string_view, AnglerSlots> slotsByAngler(
-    const std::vector<SlotResult>& slots) {
-  std::unordered_map<std::string_view, AnglerSlots> byAngler;
+// By angler index; slots of anglers outside the competition belong to nobody's result.
+std::vector<AnglerSlots> slotsByAngler(const std::vector<SlotResult>& slots,
+                                       const std::vector<int>& anglerOf, std::size_t anglers) {
+  std::vector<AnglerSlots> byAngler(anglers);
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    const SlotResult& slot = slots[i];
-    if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
-    const auto [it, added] = byAngler.try_emplace(*slot.anglerId, AnglerSlots{i, 0.0});
-    it->second.zonePoints += slot.zonePoints;
+    if (anglerOf[i] < 0) continue;
+    AnglerSlots& own = byAngler[static_cast<std::size_t>(anglerOf[i])];
+    if (own.first == kNoSlot) own.first = i;
+    own.zonePoints += slots[i].zonePoints;
   }
   return byAngler;
 }
@@ -116,15 +119,19 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
   const Competition& competition = context.competition;
   const bool descending = context.descending();
 
-  std::vector<std::unordered_map<std::string_view, AnglerSlots>> byDay;
+  std::vector<std::vector<AnglerSlots>> byDay;
   byDay.reserve(context.slots.size());
-  for (const auto& daySlots : context.slots) byDay.push_back(slotsByAngler(daySlots));
+  for (std::size_t d = 0; d < context.slots.size(); ++d)
+    byDay.push_back(slotsByAngler(context.slots[d], context.slotAnglers[d],
+                                  competition.anglers.size()));
 
   std::vector<AnglerResult> results;
   std::vector<MeritKey> keys;
   results.reserve(competition.anglers.size());
   keys.reserve(competition.anglers.size());
   for (const Angler& angler : competition.anglers) {
+    // Of two anglers with one id, both read the slots and entries of that id.
+    const auto self = static_cast<std::size_t>(context.index.anglerIndex(angler.id));
     AnglerResult result;
     result.anglerId = angler.id;
     result.teamId = angler.teamId.get();
@@ -133,24 +140,24 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
       const CompetitionDay& day = competition.days[d];
       AnglerDayResult dayResult;
       dayResult.day = day.day;
-      const auto found = byDay[d].find(angler.id);
-      if (found != byDay[d].end()) {
-        const SlotResult& first = context.slots[d][found->second.first];
+      const AnglerSlots& own = byDay[d][self];
+      if (own.first != kNoSlot) {
+        const SlotResult& first = context.slots[d][own.first];
         dayResult.peg = first.peg;
-        dayResult.zonePoints = found->second.zonePoints;
+        dayResult.zonePoints = own.zonePoints;
         // On a day that is not cancelled his slots carry his scored catch (zero when
         // disqualified); on a cancelled day they carry nothing.
         dayResult.fish = first.fish;
         dayResult.weightKg = first.weightKg;
       }
-      dayResult.penalty = day.cancelled ? 0 : context.days[d].anglerPenalty(angler.id);
+      dayResult.penalty = day.cancelled ? 0 : context.days[d].penalties[self];
       dayResult.points = descending ? dayResult.zonePoints - dayResult.penalty
                                     : dayResult.zonePoints + dayResult.penalty;
       if (rules.individual.penaltyFloorZero && dayResult.points < 0) dayResult.points = 0;
       result.fished = result.fished || dayResult.peg.has_value();
       result.days.push_back(std::move(dayResult));
     }
-    if (context.averaged.contains(angler.id)) applyPocAverage(result);
+    if (context.averaged[self]) applyPocAverage(result);
 
     MeritKey key;
     key.fished = result.fished;
@@ -181,20 +188,29 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
 }
 
 CompetitionResults computeResults(const RuleSet& rules, const Competition& competition) {
-  ResultsContext context{rules, competition, indexAnglers(competition), {}, {}, {}};
+  ResultsContext context{rules, competition,
+                         indexCompetition(competition.anglers, competition.teams), {}, {}, {}, {}};
   context.days.reserve(competition.days.size());
   context.slots.reserve(competition.days.size());
+  context.slotAnglers.reserve(competition.days.size());
   for (const CompetitionDay& day : competition.days) {
-    context.days.push_back(indexDay(day));
+    context.days.push_back(indexDay(day, context.index));
     std::size_t count = 0;
     for (const SubZone& subZone : day.subZones) count += subZone.slots.size();
     std::vector<SlotResult> daySlots;
+    std::vector<int> anglerOf;
     daySlots.reserve(count);
+    anglerOf.reserve(count);
     for (const SubZone& subZone : day.subZones)
-      placeSubZone(rules, context.days.back(), subZone, context.anglers, daySlots);
+      placeSubZone(rules, context.days.back(), subZone, daySlots, anglerOf);
     context.slots.push_back(std::move(daySlots));
+    context.slotAnglers.push_back(std::move(anglerOf));
   }
-  context.averaged = pocAveragedAnglers(competition, rules);
+  context.averaged.assign(competition.anglers.size(), 0);
+  for (const std::string& id : pocAveragedAnglers(competition, rules)) {
+    const int i = context.index.anglerIndex(id);
+    if (i >= 0) context.averaged[static_cast<std::size_t>(i)] = 1;
+  }
 
   CompetitionResults results;
   results.anglers = buildAnglerResults(context);

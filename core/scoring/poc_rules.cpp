@@ -64,9 +64,9 @@ std::optional<std::size_t> divisionIndex(const std::optional<std::string>& divis
   }
 }
 
-bool isPoc(const AnglersById& anglers, std::string_view id) {
-  const auto it = anglers.find(id);
-  return it != anglers.end() && it->second->isPoc();
+bool isPoc(const CompetitionIndex& index, std::string_view id) {
+  const int i = index.anglerIndex(id);
+  return i >= 0 && index.angler(i).isPoc();
 }
 
 }  // namespace
@@ -89,14 +89,14 @@ std::optional<int> requiredPocAnglers(const Competition& competition, const Rule
 
 int pocAnglersOnPegs(const Competition& competition, const CompetitionDay& day,
                      std::string_view teamId) {
-  const AnglersById anglers = indexAnglers(competition);
+  const CompetitionIndex index = indexCompetition(competition.anglers, competition.teams);
   int count = 0;
   for (const SubZone& subZone : day.subZones) {
     for (const Slot& slot : subZone.slots) {
       if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
-      const auto it = anglers.find(*slot.anglerId);
-      if (it == anglers.end()) continue;
-      const Angler& angler = *it->second;
+      const int i = index.anglerIndex(*slot.anglerId);
+      if (i < 0) continue;
+      const Angler& angler = index.angler(i);
       if (angler.isPoc() && angler.teamId.hasValue() && *angler.teamId == teamId) ++count;
     }
   }
@@ -121,11 +121,11 @@ std::set<std::string, std::less<>> pocAveragedAnglers(const Competition& competi
                                                       const RuleSet& rules) {
   std::set<std::string, std::less<>> ids;
   if (!isPocBonus(rules)) return ids;
-  const AnglersById anglers = indexAnglers(competition);
+  const CompetitionIndex index = indexCompetition(competition.anglers, competition.teams);
   for (const CompetitionDay& day : competition.days) {
     if (!day.substitutes) continue;
     for (const auto& [anglerId, reserveId] : *day.substitutes) {
-      if (!isPoc(anglers, anglerId) && !isPoc(anglers, reserveId)) continue;
+      if (!isPoc(index, anglerId) && !isPoc(index, reserveId)) continue;
       ids.insert(anglerId);
       ids.insert(reserveId);
     }
@@ -138,13 +138,13 @@ std::vector<PocSubstitution> pocSubstitutionWarnings(const Competition& competit
   std::vector<PocSubstitution> warnings;
   const std::optional<int> required = requiredPocAnglers(competition, rules);
   if (!required || *required == 0) return warnings;
-  const AnglersById anglers = indexAnglers(competition);
+  const CompetitionIndex index = indexCompetition(competition.anglers, competition.teams);
   for (const CompetitionDay& day : competition.days) {
     if (!day.substitutes) continue;
     for (const auto& [anglerId, reserveId] : *day.substitutes) {
-      const auto it = anglers.find(anglerId);
-      if (it == anglers.end() || !it->second->isPoc()) continue;
-      const std::optional<std::string> team = it->second->teamId.get();
+      const int i = index.anglerIndex(anglerId);
+      if (i < 0 || !index.angler(i).isPoc()) continue;
+      const std::optional<std::string> team = index.angler(i).teamId.get();
       int pocWithZone = 0;
       for (const Angler& mate : competition.anglers)
         if (mate.teamId.get() == team && mate.isPoc() && mate.startZone.hasValue() &&

@@ -7,8 +7,6 @@
 #include "core/scoring/day_index.h"
 #include "core/scoring/slot_result.h"
 
-#include <set>
-#include <string>
 #include <vector>
 
 namespace kelvora {
@@ -16,10 +14,11 @@ namespace kelvora {
 struct ResultsContext {
   const RuleSet& rules;
   const Competition& competition;
-  AnglersById anglers;
-  std::vector<DayIndex> days;                   // in the competition's day order
-  std::vector<std::vector<SlotResult>> slots;   // per day, in the same order
-  std::set<std::string, std::less<>> averaged;  // PoC-averaged anglers
+  CompetitionIndex index;
+  std::vector<DayIndex> days;                  // in the competition's day order
+  std::vector<std::vector<SlotResult>> slots;  // per day, in the same order
+  std::vector<std::vector<int>> slotAnglers;   // per day and slot: the angler's index or -1
+  std::vector<char> averaged;                  // per angler index: PoC-averaged
 
   bool descending() const { return rules.zonePlacing.scheme == PlacingScheme::Descending; }
 };

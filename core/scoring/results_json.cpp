@@ -11,10 +11,10 @@ Json orNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
-Json groupsJson(const ObjectMap<GroupTotals>& groups) {
+Json groupsJson(const ColumnList& groups) {
   Json out = Json::object();
-  for (const auto& [id, column] : groups)
-    out[id] = Json{{"fish", column.fish}, {"weightKg", column.weightKg}};
+  for (const ColumnTotals& column : groups)
+    out[column.id] = Json{{"fish", column.totals.fish}, {"weightKg", column.totals.weightKg}};
   return out;
 }
 

@@ -19,7 +19,7 @@ struct SlotResult {
   std::optional<std::string> teamId;    // null without an angler of the competition with a team
   double fish = 0;
   double weightKg = 0;
-  std::optional<ObjectMap<GroupTotals>> groups;  // only when the scoring catch carries columns
+  std::optional<ColumnList> groups;  // only when the scoring catch carries columns
   double catchPoints = 0;
   double handicap = 0;
   double adjustedCatchPoints = 0;

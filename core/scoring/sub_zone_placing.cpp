@@ -10,33 +10,32 @@
 namespace kelvora {
 namespace {
 
-const Angler* findAngler(const AnglersById& anglers, std::string_view id) {
-  const auto it = anglers.find(id);
-  return it == anglers.end() ? nullptr : it->second;
-}
-
 // catchWithTakeover on the indexed day.
-CatchTotals catchWithTakeover(const RuleSet& rules, const DayIndex& day, std::string_view id) {
-  const Catch* own = day.catchOf(id);
+CatchTotals catchWithTakeover(const RuleSet& rules, const DayIndex& day, int index,
+                              std::string_view id) {
+  const Catch* own = day.catchOf(index, id);
   CatchTotals totals = own ? toTotals(*own) : CatchTotals{};
-  const auto reserve = day.takeovers.find(id);
-  if (reserve != day.takeovers.end()) {
-    const Catch* theirs = day.catchOf(reserve->second);
+  const Catch* theirs = nullptr;
+  if (day.takeover(index, id, theirs))
     totals = addTotals(rules, totals, theirs ? toTotals(*theirs) : CatchTotals{});
-  }
   return totals;
 }
 
-CatchTotals bagLimitedCatch(const RuleSet& rules, const DayIndex& day, std::string_view id) {
-  CatchTotals totals = catchWithTakeover(rules, day, id);
+CatchTotals bagLimitedCatch(const RuleSet& rules, const DayIndex& day, int index,
+                            std::string_view id) {
+  CatchTotals totals = catchWithTakeover(rules, day, index, id);
   limitTotals(rules, totals);
   return totals;
 }
 
 // scoredCatch on the indexed day.
-CatchTotals scoredCatch(const RuleSet& rules, const DayIndex& day, std::string_view id) {
-  if (day.isDisqualified(id)) return {};
-  return bagLimitedCatch(rules, day, id);
+CatchTotals scoredCatch(const RuleSet& rules, const DayIndex& day, int index, std::string_view id) {
+  if (day.isDisqualified(index, id)) return {};
+  return bagLimitedCatch(rules, day, index, id);
+}
+
+const Angler* anglerAt(const DayIndex& day, int index) {
+  return index >= 0 ? &day.competition->angler(index) : nullptr;
 }
 
 void clearCatch(SlotResult& slot) {
@@ -64,27 +63,32 @@ double blankZonePoints(const ZonePlacingRules& placing, std::size_t slots, std::
   return 0;
 }
 
-int compareByTieBreakers(const std::vector<ZoneTieBreaker>& keys, const SlotResult& a,
-                         const SlotResult& b) {
+// A placed slot's tie-breaker values in rule order, rounded so that noise cannot decide.
+std::vector<double> rankingKeys(const std::vector<ZoneTieBreaker>& keys, const SlotResult& slot) {
+  std::vector<double> values;
+  values.reserve(keys.size());
   for (const ZoneTieBreaker key : keys) {
-    int order = 0;
     switch (key) {
       case ZoneTieBreaker::AdjustedCatchPoints:
-        order = compareHigherFirstTotal(rankingPoints(a.adjustedCatchPoints),
-                                        rankingPoints(b.adjustedCatchPoints));
+        values.push_back(rankingPoints(slot.adjustedCatchPoints));
         break;
       case ZoneTieBreaker::CatchPoints:
-        order = compareHigherFirstTotal(rankingPoints(a.catchPoints), rankingPoints(b.catchPoints));
+        values.push_back(rankingPoints(slot.catchPoints));
         break;
       case ZoneTieBreaker::FishCount:
-        order = compareHigherFirstTotal(a.fish, b.fish);
+        values.push_back(slot.fish);
         break;
       case ZoneTieBreaker::Weight:
-        order = compareHigherFirstTotal(rankingWeight(a.weightKg), rankingWeight(b.weightKg));
+        values.push_back(rankingWeight(slot.weightKg));
         break;
     }
-    if (order != 0) return order;
   }
+  return values;
+}
+
+int compareKeys(const std::vector<double>& a, const std::vector<double>& b) {
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (const int order = compareHigherFirstTotal(a[k], b[k]); order != 0) return order;
   return 0;
 }
 
@@ -95,7 +99,7 @@ bool hasCatch(const SlotResult& slot) {
 }
 
 void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZone,
-                  const AnglersById& anglers, std::vector<SlotResult>& out) {
+                  std::vector<SlotResult>& out, std::vector<int>& anglerOf) {
   const ZonePlacingRules& placing = rules.zonePlacing;
   const bool descending = placing.scheme == PlacingScheme::Descending;
   const std::size_t first = out.size();
@@ -110,24 +114,28 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
     result.peg = slot.peg;
     result.kind = slot.kind;
     CatchTotals scoring;
+    int anglerIndex = -1;
     if (slot.kind == SlotKind::Angler && slot.anglerId) {
       const std::string& id = *slot.anglerId;
-      const Angler* angler = findAngler(anglers, id);
-      disqualified[i] = day.isDisqualified(id);
+      anglerIndex = day.competition->anglerIndex(id);
+      const Angler* angler = anglerAt(day, anglerIndex);
+      disqualified[i] = day.isDisqualified(anglerIndex, id);
       // Under ascending a disqualified angler's catch still pushes the others down.
-      scoring = disqualified[i] && !descending ? bagLimitedCatch(rules, day, id)
-                                               : scoredCatch(rules, day, id);
+      scoring = disqualified[i] && !descending ? bagLimitedCatch(rules, day, anglerIndex, id)
+                                               : scoredCatch(rules, day, anglerIndex, id);
       result.handicap = handicapFraction(rules, angler);
       result.anglerId = id;
       if (angler && angler->teamId.hasValue()) result.teamId = *angler->teamId;
     } else if (slot.kind == SlotKind::Filler && slot.sourcePeg) {
       const auto source = day.anglerOnPeg.find(*slot.sourcePeg);
       if (source != day.anglerOnPeg.end()) {
-        scoring = scoredCatch(rules, day, source->second);
+        const int sourceIndex = day.competition->anglerIndex(source->second);
+        scoring = scoredCatch(rules, day, sourceIndex, source->second);
         if (rules.structure.fillerKeepsHandicap)
-          result.handicap = handicapFraction(rules, findAngler(anglers, source->second));
+          result.handicap = handicapFraction(rules, anglerAt(day, sourceIndex));
       }
     }
+    anglerOf.push_back(anglerIndex);
     result.fish = scoring.fish;
     result.weightKg = scoring.weightKg;
     result.groups = std::move(scoring.groups);
@@ -143,14 +151,13 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
   }
 
   std::vector<std::size_t> placed;
-  for (std::size_t i = 0; i < count; ++i)
-    if (hasCatch(slots[i])) placed.push_back(i);
-  const std::vector<double> positions = rankWithTies(
-      placed.size(),
-      [&](std::size_t a, std::size_t b) {
-        return compareByTieBreakers(placing.tieBreakers, slots[placed[a]], slots[placed[b]]);
-      },
-      placing.equalPositions);
+  std::vector<std::vector<double>> keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!hasCatch(slots[i])) continue;
+    placed.push_back(i);
+    keys.push_back(rankingKeys(placing.tieBreakers, slots[i]));
+  }
+  const std::vector<double> positions = rankWithTies(keys, compareKeys, placing.equalPositions);
   const double n = static_cast<double>(count);
   const double blank = blankZonePoints(placing, count, placed.size());
   for (std::size_t i = 0; i < count; ++i) slots[i].zonePoints = blank;
@@ -167,10 +174,12 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
 }
 
 std::vector<SlotResult> placeSubZone(const RuleSet& rules, const CompetitionDay& day,
-                                     const SubZone& subZone, const AnglersById& anglers) {
+                                     const SubZone& subZone, const std::vector<Angler>& anglers) {
+  const CompetitionIndex competition = indexCompetition(anglers, {});
   std::vector<SlotResult> out;
+  std::vector<int> anglerOf;
   out.reserve(subZone.slots.size());
-  placeSubZone(rules, indexDay(day), subZone, anglers, out);
+  placeSubZone(rules, indexDay(day, competition), subZone, out, anglerOf);
   return out;
 }
 

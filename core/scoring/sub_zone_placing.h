@@ -13,12 +13,13 @@ namespace kelvora {
 // True when the slot's adjusted catch points, fish or weight differ from 0.
 bool hasCatch(const SlotResult& slot);
 
-// The sub-zone's SlotResults in slot order.
+// The sub-zone's SlotResults in slot order; `anglers` are the competition's anglers.
 std::vector<SlotResult> placeSubZone(const RuleSet& rules, const CompetitionDay& day,
-                                     const SubZone& subZone, const AnglersById& anglers);
+                                     const SubZone& subZone, const std::vector<Angler>& anglers);
 
-// The same with the day already indexed; appends the results to `out`.
+// The same with the day already indexed; appends the results to `out` and, per slot, the index
+// of its angler in the competition (-1 for none or one not in the competition) to `anglerOf`.
 void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZone,
-                  const AnglersById& anglers, std::vector<SlotResult>& out);
+                  std::vector<SlotResult>& out, std::vector<int>& anglerOf);
 
 }  // namespace kelvora

@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace kelvora {
@@ -76,35 +74,46 @@ std::vector<double> rankTeams(bool descending, const std::vector<TeamTieBreaker>
       mode);
 }
 
-std::unordered_map<std::string_view, TeamSlots> slotsByTeam(const std::vector<SlotResult>& slots,
-                                                            const AnglersById& anglers) {
-  std::unordered_map<std::string_view, TeamSlots> byTeam;
-  for (const SlotResult& slot : slots) {
-    if (slot.kind != SlotKind::Angler || !slot.teamId) continue;
-    TeamSlots& team = byTeam[*slot.teamId];
+// By team index: the slots whose angler's team is that team.
+std::vector<TeamSlots> slotsByTeam(const ResultsContext& context, std::size_t day) {
+  std::vector<TeamSlots> byTeam(context.competition.teams.size());
+  const std::vector<SlotResult>& slots = context.slots[day];
+  const std::vector<int>& anglerOf = context.slotAnglers[day];
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (anglerOf[i] < 0) continue;
+    const int t = context.index.anglerTeam[static_cast<std::size_t>(anglerOf[i])];
+    if (t < 0) continue;
+    const SlotResult& slot = slots[i];
+    TeamSlots& team = byTeam[static_cast<std::size_t>(t)];
     team.zonePoints.push_back(slot.zonePoints);
     if (std::find(team.zones.begin(), team.zones.end(), slot.zone) == team.zones.end())
       team.zones.push_back(slot.zone);
     team.fish += slot.fish;
     team.weightKg += slot.weightKg;
-    const auto angler = anglers.find(*slot.anglerId);
-    if (angler != anglers.end() && angler->second->isPoc()) ++team.pocOnPegs;
+    if (context.index.angler(anglerOf[i]).isPoc()) ++team.pocOnPegs;
   }
   return byTeam;
 }
 
-// The zones of the day's draw that the rule set knows, each with the teams drawn in it.
-std::vector<std::pair<std::string_view, std::unordered_set<std::string_view>>> drawnZones(
-    const RuleSet& rules, const Competition& competition, int dayNumber) {
-  std::vector<std::pair<std::string_view, std::unordered_set<std::string_view>>> zones;
+// The zones of the day's draw that the rule set knows, each with a mark per team index drawn
+// in it.
+std::vector<std::pair<std::string_view, std::vector<char>>> drawnZones(
+    const ResultsContext& context, int dayNumber) {
+  std::vector<std::pair<std::string_view, std::vector<char>>> zones;
+  const Competition& competition = context.competition;
   if (!competition.drawOrder || dayNumber < 1) return zones;
   const auto& days = competition.drawOrder->days;
   if (static_cast<std::size_t>(dayNumber) > days.size()) return zones;
-  const auto& known = rules.structure.zones;
+  const auto& known = context.rules.structure.zones;
   for (const auto& [zone, teams] : days[static_cast<std::size_t>(dayNumber) - 1]) {
     // A zone the rules no longer have is a stale entry of an old draw, not a peg of this day.
     if (std::find(known.begin(), known.end(), zone) == known.end()) continue;
-    zones.emplace_back(zone, std::unordered_set<std::string_view>(teams.begin(), teams.end()));
+    std::vector<char> drawn(competition.teams.size(), 0);
+    for (const std::string& id : teams) {
+      const int t = context.index.teamIndex(id);
+      if (t >= 0) drawn[static_cast<std::size_t>(t)] = 1;
+    }
+    zones.emplace_back(zone, std::move(drawn));
   }
   return zones;
 }
@@ -154,31 +163,31 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
   std::vector<TeamResult> results(teamCount);
   for (std::size_t t = 0; t < teamCount; ++t) results[t].teamId = competition.teams[t].id;
 
-  // The team's anglers by team id, reserves included, for the angler tie-breakers.
-  std::unordered_map<std::string_view, std::vector<const AnglerResult*>> anglersOfTeam;
-  for (const AnglerResult& angler : anglers)
-    if (angler.teamId) anglersOfTeam[*angler.teamId].push_back(&angler);
-  const std::vector<const AnglerResult*> none;
-  const auto teamAnglers = [&](std::string_view id) -> const std::vector<const AnglerResult*>& {
-    const auto it = anglersOfTeam.find(id);
-    return it == anglersOfTeam.end() ? none : it->second;
-  };
+  // Of two teams with one id, both read the slots and anglers of that id.
+  std::vector<std::size_t> self(teamCount);
+  for (std::size_t t = 0; t < teamCount; ++t)
+    self[t] = static_cast<std::size_t>(context.index.teamIndex(competition.teams[t].id));
+
+  // Every angler whose teamId is the team's, reserves included, for the angler tie-breakers.
+  std::vector<std::vector<const AnglerResult*>> teamAnglers(teamCount);
+  for (std::size_t a = 0; a < anglers.size(); ++a) {
+    const int t = context.index.anglerTeam[a];
+    if (t >= 0) teamAnglers[static_cast<std::size_t>(t)].push_back(&anglers[a]);
+  }
 
   for (std::size_t d = 0; d < competition.days.size(); ++d) {
     const CompetitionDay& day = competition.days[d];
-    const auto byTeam = slotsByTeam(context.slots[d], context.anglers);
-    const auto zones = drawnZones(rules, competition, day.day);
+    const std::vector<TeamSlots> byTeam = slotsByTeam(context, d);
+    const auto zones = drawnZones(context, day.day);
     std::vector<TeamKey> keys(teamCount);
     for (std::size_t t = 0; t < teamCount; ++t) {
       const std::string& id = competition.teams[t].id;
-      const auto found = byTeam.find(id);
-      const TeamSlots empty;
-      const TeamSlots& slots = found == byTeam.end() ? empty : found->second;
+      const TeamSlots& slots = byTeam[self[t]];
 
       std::vector<double> list = slots.zonePoints;
       if (chargeMissing && !day.cancelled) {
         for (const auto& [zone, drawn] : zones) {
-          const bool holdsPeg = drawn.contains(id);
+          const bool holdsPeg = drawn[self[t]] != 0;
           const bool fishes =
               std::find(slots.zones.begin(), slots.zones.end(), zone) != slots.zones.end();
           if (holdsPeg && !fishes) list.push_back(missingCharge);
@@ -206,7 +215,7 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
       key.bestDayWeight = key.totalWeight;
       key.bestDayPoints = rankingPoints(descending ? result.points : -result.points);
       BestPoints best{descending, std::nullopt};
-      for (const AnglerResult* angler : teamAnglers(id)) {
+      for (const AnglerResult* angler : teamAnglers[self[t]]) {
         const AnglerDayResult& own = angler->days[d];
         if (own.peg) best.add(own.points);
         key.heaviestAngler = std::max(key.heaviestAngler, rankingWeight(own.weightKg));
@@ -236,7 +245,7 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
     key.totalWeight = rankingWeight(result.totalWeightKg);
     key.bestDayPoints = bestDay.value();
     BestPoints best{descending, std::nullopt};
-    for (const AnglerResult* angler : teamAnglers(result.teamId)) {
+    for (const AnglerResult* angler : teamAnglers[self[t]]) {
       if (angler->fished && !angler->averaged) best.add(angler->totalPoints);
       key.heaviestAngler = std::max(key.heaviestAngler, rankingWeight(angler->totalWeightKg));
     }

@@ -37,7 +37,7 @@ struct Sector {
   }
 
   std::vector<SlotResult> place(const RuleSet& rules) const {
-    return placeSubZone(rules, day, day.subZones[0], indexAnglers(competition));
+    return placeSubZone(rules, day, day.subZones[0], competition.anglers);
   }
 };
 
@@ -159,7 +159,7 @@ TEST(SubZonePlacing, FillersRepeatTheirSourcePeg) {
                   test::makeSubZone("A", 2,
                                     {anglerSlot("A2", "a2"), fillerSlot("x@A2", "A1"),
                                      fillerSlot("x@A2-2", "A9"), fillerSlot("x@A2-3", "A7")})};
-  const AnglersById anglers = indexAnglers(competition);
+  const std::vector<Angler>& anglers = competition.anglers;
 
   auto slots = placeSubZone(rules, day, day.subZones[1], anglers);
   // The filler repeating A1 beats a2 and pushes him down; its points belong to nobody.
@@ -215,7 +215,7 @@ TEST(SubZonePlacing, ColumnsOfTheScoringCatchAreReported) {
   const Sector sector({test::makeGroupedCatch({{"yellowfish", 11, 4}, {"other", 2, 1}})}, 0);
   const auto slots = sector.place(test::bankRules());
   ASSERT_TRUE(slots[0].groups);
-  EXPECT_EQ(*slots[0].groups->find("yellowfish"), (GroupTotals{0, 0}));
+  EXPECT_EQ(*findColumn(*slots[0].groups, "yellowfish"), (GroupTotals{0, 0}));
   EXPECT_EQ(slots[0].fish, 2);
   EXPECT_EQ(slots[0].catchPoints, 30);
 }

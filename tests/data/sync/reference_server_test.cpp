@@ -670,7 +670,7 @@ class ReferenceServerDataFileTest : public ::testing::Test {
   ReferenceServerOptions options;
 };
 
-TEST_F(ReferenceServerDataFileTest, EverythingButTheTokensSurvivesARestart) {
+TEST_F(ReferenceServerDataFileTest, StateSurvivesARestartWithNoSecretInTheFile) {
   std::string token;
   {
     ReferenceServer server(options);
