@@ -17,6 +17,23 @@ using test::Role;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+TEST(ApiAddress, TrailingSlashesGoAndAPathStays) {
+  struct Case {
+    const char* site;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"https://example.org", "https://example.org/api/v1/me"},
+      {"https://example.org/", "https://example.org/api/v1/me"},
+      {"https://example.org///", "https://example.org/api/v1/me"},
+      {"https://example.org/kelvora//", "https://example.org/kelvora/api/v1/me"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(apiAddress(QString::fromUtf8(c.site), QStringLiteral("me")).toStdString(), c.address)
+        << c.site;
+  }
+}
+
 class AccountApiTest : public ::testing::Test {
  protected:
   AccountApiTest() {
