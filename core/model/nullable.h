@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace kelvora {
@@ -18,6 +19,13 @@ class Nullable {
   Nullable() = default;
   Nullable(std::nullptr_t) : m_state(State::Null) {}  // NOLINT: null reads naturally
   Nullable(T value) : m_state(State::Value), m_value(std::move(value)) {}  // NOLINT
+  // So that a text field takes a literal: angler.startZone = "A".
+  template <class U>
+    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::decay_t<U>, T> &&
+             !std::is_same_v<std::decay_t<U>, Nullable> &&
+             !std::is_same_v<std::decay_t<U>, std::nullptr_t>)
+  Nullable(U&& value)  // NOLINT
+      : m_state(State::Value), m_value(std::forward<U>(value)) {}
 
   static Nullable absent() { return Nullable(); }
   static Nullable null() { return Nullable(nullptr); }

@@ -58,12 +58,17 @@ bool hasDuplicates(const Json& list) {
   return false;
 }
 
-bool repeats(long long days, const std::vector<long long>& rotation, long long zoneCount) {
+// Offsets are doubles so that any whole number a stored rule set holds reduces exactly.
+bool repeats(long long days, const std::vector<double>& rotation, long long zoneCount) {
   if (zoneCount <= 0) return false;
-  std::set<long long> seen;
+  const auto zones = static_cast<double>(zoneCount);
+  std::set<double> seen;
   const auto listed = std::min<long long>(days, static_cast<long long>(rotation.size()));
-  for (long long d = 0; d < listed; ++d)
-    seen.insert(((rotation[static_cast<std::size_t>(d)] % zoneCount) + zoneCount) % zoneCount);
+  for (long long d = 0; d < listed; ++d) {
+    double zone = std::fmod(rotation[static_cast<std::size_t>(d)], zones);
+    if (zone < 0) zone += zones;  // a negative offset counts from the end
+    seen.insert(zone);
+  }
   if (days > listed) seen.insert(0);  // days beyond the list have offset 0
   return static_cast<long long>(seen.size()) < std::min(days, zoneCount);
 }
@@ -132,8 +137,8 @@ void checkStructure(const Json& s, Issues& issues) {
     issues.add("structure.rotation", "issueRotation");
     return;
   }
-  std::vector<long long> offsets;
-  for (const auto& x : rotation) offsets.push_back(static_cast<long long>(x.get<double>()));
+  std::vector<double> offsets;
+  for (const auto& x : rotation) offsets.push_back(x.get<double>());
   if (repeats(static_cast<long long>(rotation.size()), offsets,
               static_cast<long long>(zones.size())))
     issues.add("structure.rotation", "issueZoneRepeats");
@@ -197,7 +202,7 @@ bool isNonNegative(const Json& value) {
 }
 
 bool rotationRepeatsZone(const StructureRules& structure) {
-  std::vector<long long> offsets(structure.rotation.begin(), structure.rotation.end());
+  std::vector<double> offsets(structure.rotation.begin(), structure.rotation.end());
   return repeats(structure.days, offsets, static_cast<long long>(structure.zones.size()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace kelvora {
@@ -29,6 +30,17 @@ bool overLimit(const CatchGroup& column, double fish) {
 
 }  // namespace
 
+void ColumnList::push_back(ColumnTotals column) {
+  if (m_size < kInline) {
+    m_inline[m_size++] = std::move(column);
+    return;
+  }
+  if (m_size == kInline) m_more.assign(std::make_move_iterator(m_inline.begin()),
+                                       std::make_move_iterator(m_inline.end()));
+  m_more.push_back(std::move(column));
+  ++m_size;
+}
+
 const GroupTotals* findColumn(const ColumnList& columns, std::string_view id) {
   for (const ColumnTotals& column : columns)
     if (column.id == id) return &column.totals;
@@ -45,7 +57,6 @@ CatchTotals toTotals(const Catch& entry) {
   CatchTotals out{finiteOrZero(entry.fish), finiteOrZero(entry.weightKg), std::nullopt};
   if (entry.groups) {
     out.groups.emplace();
-    out.groups->reserve(entry.groups->size());
     for (const auto& [id, column] : *entry.groups)
       out.groups->push_back({id, {finiteOrZero(column.fish), finiteOrZero(column.weightKg)}});
   }
@@ -124,7 +135,6 @@ bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
     return true;
   }
   ColumnList groups;
-  groups.reserve(columns(rules).size());
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals value = groupTotals(rules, &entry, column.id);
     groups.push_back({column.id, overLimit(column, value.fish) ? GroupTotals{} : value});
@@ -141,7 +151,6 @@ Catch applyBagLimits(const RuleSet& rules, const Catch& entry) {
 CatchTotals addTotals(const RuleSet& rules, const CatchTotals& a, const CatchTotals& b) {
   if (!hasCatchGroups(rules)) return {a.fish + b.fish, round4(a.weightKg + b.weightKg), std::nullopt};
   ColumnList groups;
-  groups.reserve(columns(rules).size());
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals x = groupTotals(rules, &a, column.id);
     const GroupTotals y = groupTotals(rules, &b, column.id);

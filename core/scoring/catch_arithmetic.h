@@ -9,6 +9,9 @@
 #include "core/model/rule_set.h"
 #include "core/model/team.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +33,29 @@ struct ColumnTotals {
   bool operator==(const ColumnTotals&) const = default;
 };
 
-// The columns of a catch in their stored order, each id once; a plain list, as the engine
-// builds one per slot.
-using ColumnList = std::vector<ColumnTotals>;
+// The columns of a catch in their stored order, each id once. The engine builds one for every
+// slot, so the usual two columns live inline and cost no allocation.
+class ColumnList {
+public:
+  ColumnList() = default;
+
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const ColumnTotals* begin() const { return m_size <= kInline ? m_inline.data() : m_more.data(); }
+  const ColumnTotals* end() const { return begin() + m_size; }
+  void push_back(ColumnTotals column);
+
+  bool operator==(const ColumnList& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+  }
+
+private:
+  static constexpr std::size_t kInline = 2;
+  std::array<ColumnTotals, kInline> m_inline;
+  std::vector<ColumnTotals> m_more;  // every column once there are more than kInline
+  std::size_t m_size = 0;
+};
+
 const GroupTotals* findColumn(const ColumnList& columns, std::string_view id);
 
 // A catch as the engine computes with it: the totals and, when it carries them, its columns.

@@ -129,9 +129,10 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
   std::vector<MeritKey> keys;
   results.reserve(competition.anglers.size());
   keys.reserve(competition.anglers.size());
-  for (const Angler& angler : competition.anglers) {
+  for (std::size_t a = 0; a < competition.anglers.size(); ++a) {
+    const Angler& angler = competition.anglers[a];
     // Of two anglers with one id, both read the slots and entries of that id.
-    const auto self = static_cast<std::size_t>(context.index.anglerIndex(angler.id));
+    const auto self = static_cast<std::size_t>(context.index.ownIndex(a));
     AnglerResult result;
     result.anglerId = angler.id;
     result.teamId = angler.teamId.get();
@@ -206,11 +207,7 @@ CompetitionResults computeResults(const RuleSet& rules, const Competition& compe
     context.slots.push_back(std::move(daySlots));
     context.slotAnglers.push_back(std::move(anglerOf));
   }
-  context.averaged.assign(competition.anglers.size(), 0);
-  for (const std::string& id : pocAveragedAnglers(competition, rules)) {
-    const int i = context.index.anglerIndex(id);
-    if (i >= 0) context.averaged[static_cast<std::size_t>(i)] = 1;
-  }
+  context.averaged = pocAveragedFlags(competition, rules, context.index);
 
   CompetitionResults results;
   results.anglers = buildAnglerResults(context);

@@ -3,9 +3,37 @@
 #include "core/scoring/catch_arithmetic.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace kelvora {
+namespace {
+
+std::uint64_t word(const char* at) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t value) {
+  h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+
+}  // namespace
+
+std::size_t IdHash::operator()(std::string_view id) const noexcept {
+  std::uint64_t h = mix(0, id.size());
+  if (id.size() < 8) {
+    for (const char c : id) h = mix(h, static_cast<unsigned char>(c));
+  } else {
+    h = mix(h, word(id.data()));
+    h = mix(h, word(id.data() + id.size() - 8));
+    if (id.size() > 16) h = mix(h, word(id.data() + id.size() / 2 - 4));
+  }
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 CompetitionIndex indexCompetition(const std::vector<Angler>& anglers,
                                   const std::vector<Team>& teams) {
@@ -14,6 +42,7 @@ CompetitionIndex indexCompetition(const std::vector<Angler>& anglers,
   index.anglerById.reserve(anglers.size());
   for (std::size_t i = 0; i < anglers.size(); ++i)
     index.anglerById.insert_or_assign(anglers[i].id, static_cast<int>(i));
+  index.uniqueAnglerIds = index.anglerById.size() == anglers.size();
   index.teamById.reserve(teams.size());
   for (std::size_t t = 0; t < teams.size(); ++t)
     index.teamById.insert_or_assign(teams[t].id, static_cast<int>(t));
@@ -26,6 +55,10 @@ CompetitionIndex indexCompetition(const std::vector<Angler>& anglers,
 int CompetitionIndex::anglerIndex(std::string_view id) const {
   const auto it = anglerById.find(id);
   return it == anglerById.end() ? -1 : it->second;
+}
+
+int CompetitionIndex::ownIndex(std::size_t index) const {
+  return uniqueAnglerIds ? static_cast<int>(index) : anglerIndex((*anglers)[index].id);
 }
 
 int CompetitionIndex::teamIndex(std::string_view id) const {

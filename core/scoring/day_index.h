@@ -6,19 +6,32 @@
 #include "core/model/competition.h"
 #include "core/model/competition_day.h"
 
+#include <cstddef>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace kelvora {
 
+// A hash of an id from its length and up to three 8-byte words of it: ids are mostly UUIDs,
+// hashed thousands of times per computation, and a collision only costs a comparison.
+struct IdHash {
+  std::size_t operator()(std::string_view id) const noexcept;
+};
+
+using IdMap = std::unordered_map<std::string_view, int, IdHash>;
+
 struct CompetitionIndex {
   const std::vector<Angler>* anglers = nullptr;
-  std::unordered_map<std::string_view, int> anglerById;  // of two anglers with one id, the later
-  std::unordered_map<std::string_view, int> teamById;    // likewise
+  IdMap anglerById;  // of two anglers with one id, the later
+  IdMap teamById;    // likewise
   std::vector<int> anglerTeam;  // per angler: the index of the team his teamId names, or -1
 
+  bool uniqueAnglerIds = true;  // then the angler at index i is the one his id finds
+
   int anglerIndex(std::string_view id) const;  // -1 when no angler has that id
+  // The index the id of the angler at `index` finds: `index` itself unless ids repeat.
+  int ownIndex(std::size_t index) const;
   int teamIndex(std::string_view id) const;    // -1 when no team has that id
   const Angler& angler(int index) const { return (*anglers)[static_cast<std::size_t>(index)]; }
 };

@@ -75,7 +75,8 @@ bool isPocBonus(const RuleSet& rules) { return containsIgnoringCase(rules.team.b
 
 std::optional<int> requiredPocAnglers(const Competition& competition, const RuleSet& rules) {
   if (!isPocBonus(rules)) return std::nullopt;
-  const std::string_view section = competition.section ? *competition.section : "";
+  const std::string_view section =
+      competition.section ? std::string_view(*competition.section) : std::string_view();
   if (section == "disabled" || section == "games") return std::nullopt;
   const std::optional<std::size_t> index = divisionIndex(competition.division);
   for (const SectionRequirement& row : kBySection) {
@@ -131,6 +132,25 @@ std::set<std::string, std::less<>> pocAveragedAnglers(const Competition& competi
     }
   }
   return ids;
+}
+
+std::vector<char> pocAveragedFlags(const Competition& competition, const RuleSet& rules,
+                                   const CompetitionIndex& index) {
+  std::vector<char> flags(competition.anglers.size(), 0);
+  if (!isPocBonus(rules)) return flags;
+  const auto mark = [&](std::string_view id) {
+    const int i = index.anglerIndex(id);
+    if (i >= 0) flags[static_cast<std::size_t>(i)] = 1;
+  };
+  for (const CompetitionDay& day : competition.days) {
+    if (!day.substitutes) continue;
+    for (const auto& [anglerId, reserveId] : *day.substitutes) {
+      if (!isPoc(index, anglerId) && !isPoc(index, reserveId)) continue;
+      mark(anglerId);
+      mark(reserveId);
+    }
+  }
+  return flags;
 }
 
 std::vector<PocSubstitution> pocSubstitutionWarnings(const Competition& competition,

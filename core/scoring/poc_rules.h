@@ -5,6 +5,7 @@
 #include "core/model/competition.h"
 #include "core/model/competition_day.h"
 #include "core/model/rule_set.h"
+#include "core/scoring/day_index.h"
 
 #include <optional>
 #include <set>
@@ -44,6 +45,10 @@ bool teamGetsBonus(const CompetitionDay& day, std::string_view teamId,
 // Ids of the anglers whose days without a peg get their own average.
 std::set<std::string, std::less<>> pocAveragedAnglers(const Competition& competition,
                                                       const RuleSet& rules);
+
+// The same as a mark per angler index of the competition index.
+std::vector<char> pocAveragedFlags(const Competition& competition, const RuleSet& rules,
+                                   const CompetitionIndex& index);
 
 // Substitutions of a PoC angler by a reserve where the team has no PoC angler to spare.
 std::vector<PocSubstitution> pocSubstitutionWarnings(const Competition& competition,

@@ -1,31 +1,12 @@
 #include "core/scoring/rank_with_ties.h"
 
-#include "core/model/numbers.h"
-
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace kelvora {
 
 std::vector<double> rankWithTies(std::size_t count, const RankCompare& compare,
                                  EqualPositions mode) {
-  std::vector<std::size_t> order(count);
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
-  std::vector<double> positions(count, 0.0);
-  std::size_t start = 0;
-  while (start < count) {
-    std::size_t end = start;
-    while (end + 1 < count && compare(order[start], order[end + 1]) == 0) ++end;
-    const double best = static_cast<double>(start + 1);
-    const double position =
-        mode == EqualPositions::Averaged ? (best + static_cast<double>(end + 1)) / 2 : best;
-    for (std::size_t i = start; i <= end; ++i) positions[order[i]] = position;
-    start = end + 1;
-  }
-  return positions;
+  return rankIndexes(count, compare, mode);
 }
 
 int compareHigherFirstTotal(double a, double b) {
@@ -36,8 +17,9 @@ int compareHigherFirstTotal(double a, double b) {
   return a > b ? -1 : 1;
 }
 
-double rankingPoints(double points) { return roundHalfUp(points, 6); }
+// floor(x * 10^d + 0.5): halves upwards; the value is only compared, so it is not scaled back.
+double rankingPoints(double points) { return std::floor(points * 1e6 + 0.5); }
 
-double rankingWeight(double weightKg) { return round4(weightKg); }
+double rankingWeight(double weightKg) { return std::floor(weightKg * 1e4 + 0.5); }
 
 }  // namespace kelvora

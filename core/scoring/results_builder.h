@@ -7,6 +7,7 @@
 #include "core/scoring/day_index.h"
 #include "core/scoring/slot_result.h"
 
+#include <limits>
 #include <vector>
 
 namespace kelvora {
@@ -27,7 +28,8 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context);
 std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
                                          const std::vector<AnglerResult>& anglers);
 
-// The lowest value a tie-breaker can take: -(2^53 - 1).
-inline constexpr double kLowestTieValue = -9007199254740991.0;
+// The value of a tie-breaker with nothing to measure (a team without an angler on a peg, a
+// competition without days): below every real value, however the values are scaled.
+inline constexpr double kLowestTieValue = -std::numeric_limits<double>::infinity();
 
 }  // namespace kelvora

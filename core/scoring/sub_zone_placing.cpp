@@ -64,32 +64,24 @@ double blankZonePoints(const ZonePlacingRules& placing, std::size_t slots, std::
 }
 
 // A placed slot's tie-breaker values in rule order, rounded so that noise cannot decide.
-std::vector<double> rankingKeys(const std::vector<ZoneTieBreaker>& keys, const SlotResult& slot) {
-  std::vector<double> values;
-  values.reserve(keys.size());
+void addRankingKeys(const std::vector<ZoneTieBreaker>& keys, const SlotResult& slot,
+                    std::vector<double>& out) {
   for (const ZoneTieBreaker key : keys) {
     switch (key) {
       case ZoneTieBreaker::AdjustedCatchPoints:
-        values.push_back(rankingPoints(slot.adjustedCatchPoints));
+        out.push_back(rankingPoints(slot.adjustedCatchPoints));
         break;
       case ZoneTieBreaker::CatchPoints:
-        values.push_back(rankingPoints(slot.catchPoints));
+        out.push_back(rankingPoints(slot.catchPoints));
         break;
       case ZoneTieBreaker::FishCount:
-        values.push_back(slot.fish);
+        out.push_back(slot.fish);
         break;
       case ZoneTieBreaker::Weight:
-        values.push_back(rankingWeight(slot.weightKg));
+        out.push_back(rankingWeight(slot.weightKg));
         break;
     }
   }
-  return values;
-}
-
-int compareKeys(const std::vector<double>& a, const std::vector<double>& b) {
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (const int order = compareHigherFirstTotal(a[k], b[k]); order != 0) return order;
-  return 0;
 }
 
 }  // namespace
@@ -151,13 +143,22 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
   }
 
   std::vector<std::size_t> placed;
-  std::vector<std::vector<double>> keys;
+  std::vector<double> keys;  // per placed slot, one value per tie-breaker
+  const std::size_t width = placing.tieBreakers.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (!hasCatch(slots[i])) continue;
     placed.push_back(i);
-    keys.push_back(rankingKeys(placing.tieBreakers, slots[i]));
+    addRankingKeys(placing.tieBreakers, slots[i], keys);
   }
-  const std::vector<double> positions = rankWithTies(keys, compareKeys, placing.equalPositions);
+  const std::vector<double> positions = rankIndexes(
+      placed.size(),
+      [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < width; ++k)
+          if (const int order = compareHigherFirstTotal(keys[a * width + k], keys[b * width + k]))
+            return order;
+        return 0;
+      },
+      placing.equalPositions);
   const double n = static_cast<double>(count);
   const double blank = blankZonePoints(placing, count, placed.size());
   for (std::size_t i = 0; i < count; ++i) slots[i].zonePoints = blank;

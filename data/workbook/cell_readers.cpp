@@ -6,10 +6,19 @@ namespace kelvora {
 
 CellValue cellValue(const Sheet& sheet, QStringView address) { return sheet.cell(address); }
 
-double cellNumber(const Sheet& sheet, QStringView address) {
-  const CellValue value = sheet.cell(address);
+namespace {
+
+double numberOf(const CellValue& value) {
   const double* number = std::get_if<double>(&value);
   return number != nullptr ? *number : 0;
+}
+
+}  // namespace
+
+double cellNumber(const Sheet& sheet, QStringView address) { return numberOf(sheet.cell(address)); }
+
+double cellNumber(const Sheet& sheet, int row, int column) {
+  return numberOf(sheet.cell(row, column));
 }
 
 QString cellValueText(const CellValue& value) {
@@ -29,6 +38,10 @@ QString cellValueText(const CellValue& value) {
 
 QString cellText(const Sheet& sheet, QStringView address) {
   return cellValueText(sheet.cell(address));
+}
+
+QString cellText(const Sheet& sheet, int row, int column) {
+  return cellValueText(sheet.cell(row, column));
 }
 
 bool isPegCell(QStringView text) {

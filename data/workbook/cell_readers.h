@@ -13,10 +13,12 @@ CellValue cellValue(const Sheet& sheet, QStringView address);
 
 // The cell's number; 0 for anything else, a number typed as text included.
 double cellNumber(const Sheet& sheet, QStringView address);
+double cellNumber(const Sheet& sheet, int row, int column);
 
 // "" for an empty cell, else its value as text, trimmed: a number in its shortest form (12, 1.5),
 // a truth value as true or false, a date as its ISO text.
 QString cellText(const Sheet& sheet, QStringView address);
+QString cellText(const Sheet& sheet, int row, int column);
 QString cellValueText(const CellValue& value);
 
 // One letter A to Z in either case followed by one or more digits (A7, c12).

@@ -32,6 +32,7 @@ class WorkbookError : public std::runtime_error {
     LegacyOrLocked,  // an .xls file or a password-protected workbook (both are not zips)
     Damaged,         // a part is missing, unreadable or malformed
     TooLarge,        // a part unpacks beyond the size limit
+    SheetMissing,    // a sheet the import needs is not in the workbook
   };
   WorkbookError(Kind kind, const std::string& message);
   Kind kind() const { return m_kind; }

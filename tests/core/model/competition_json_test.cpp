@@ -94,6 +94,11 @@ TEST(CompetitionJson, ReadersSeeAbsentAndNullAlikeAndWrongShapesAsFallbacks) {
   EXPECT_EQ(zoned.startZone.get(), std::optional<std::string>("A"));
   EXPECT_FALSE(trial.teamId.get().has_value());
 
+  Angler edited = zoned;
+  edited.startZone = "B";
+  edited.category = nullptr;
+  EXPECT_EQ(toJsonText(edited.toJson()), R"({"id":"a","name":"","startZone":"B","category":null})");
+
   const auto k = Catch::fromJson(parseJson(R"({"fish":"3","weightKg":2.5})"));
   EXPECT_EQ(k.fish, 0);
   EXPECT_EQ(k.weightKg, 2.5);

@@ -1,0 +1,38 @@
+// The import on a worker thread.
+// Qt's `slots` keyword macro (from the precompiled header) would rewrite the record's fields.
+#undef slots
+
+#include "data/workbook/workbook_import.h"
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace kelvora {
+
+QFuture<WorkbookLoad> loadTrevanWorkbook(QByteArray bytes, QThreadPool* pool) {
+  auto promise = std::make_shared<QPromise<WorkbookLoad>>();
+  QFuture<WorkbookLoad> future = promise->future();
+  promise->start();
+  (pool != nullptr ? pool : QThreadPool::globalInstance())->start([promise, bytes] {
+    WorkbookLoad load;
+    try {
+      load.imported = importTrevanWorkbook(bytes);
+    } catch (const WorkbookError& error) {
+      load.error = error.message();
+    } catch (const std::bad_alloc&) {
+      load.error = QStringLiteral("The workbook is too large to read.");
+    } catch (const std::exception&) {
+      load.error = QStringLiteral("The workbook could not be read.");
+    }
+    promise->addResult(std::move(load));
+    promise->finish();
+  });
+  return future;
+}
+
+}  // namespace kelvora
