@@ -1,8 +1,5 @@
 // Importing a scoring workbook: a full roster of 250 anglers on the three score cards, and score
 // cards far longer than any real one, which must still import in time linear in their rows.
-// Qt's `slots` keyword macro would rewrite the record's fields.
-#undef slots
-
 #include "data/workbook/workbook_import.h"
 #include "support/xlsx_fixture.h"
 

@@ -1,6 +1,3 @@
-// Qt's `slots` keyword macro (from the precompiled header) would rewrite the record's fields.
-#undef slots
-
 #include "data/publish/published_results.h"
 
 #include "core/model/competition.h"

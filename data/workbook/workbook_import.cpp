@@ -1,6 +1,3 @@
-// Qt's `slots` keyword macro (from the precompiled header) would rewrite the record's fields.
-#undef slots
-
 #include "data/workbook/workbook_import.h"
 
 #include "core/draw/day_layout.h"

@@ -1,7 +1,4 @@
 // The import on a worker thread.
-// Qt's `slots` keyword macro (from the precompiled header) would rewrite the record's fields.
-#undef slots
-
 #include "data/workbook/workbook_import.h"
 
 #include <QFuture>

@@ -2,9 +2,6 @@
 // tests/fixtures/workbook/make_federation_workbook.py), imported whole and checked against the
 // record it stands for: reserves standing in on days 2 and 3, an empty peg, zone F split with a
 // filler, a lower-case peg, bonus flags, penalties and heavy fish of an unknown angler.
-// Qt's `slots` keyword macro would rewrite the record's fields.
-#undef slots
-
 #include "data/workbook/workbook_import.h"
 
 #include "core/model/json.h"

@@ -1,7 +1,4 @@
 // The scoring workbook's import, sheet by sheet, on small workbooks written from tables of cells.
-// Qt's `slots` keyword macro would rewrite the record's fields.
-#undef slots
-
 #include "data/workbook/workbook_import.h"
 
 #include "core/model/json.h"
