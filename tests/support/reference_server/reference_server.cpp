@@ -1,0 +1,442 @@
+#include "support/reference_server/reference_server.h"
+
+#include "support/reference_server/api_failure.h"
+#include "support/reference_server/closing_listener.h"
+#include "support/reference_server/server_data.h"
+
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kelvora::test {
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr std::size_t kMaxBody = 64u * 1024u * 1024u;
+constexpr std::size_t kChunk = 16u * 1024u;
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+// httplib adds the socket's addresses to the request headers; they were not sent.
+bool isPseudoHeader(std::string_view name) {
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+         name == "LOCAL_PORT";
+}
+
+LoggedRequest logEntry(const httplib::Request& request) {
+  LoggedRequest entry;
+  entry.method = request.method;
+  entry.path = request.path;
+  if (auto mark = request.target.find('?'); mark != std::string::npos)
+    entry.query = request.target.substr(mark + 1);
+  for (const auto& [name, value] : request.headers)
+    if (!isPseudoHeader(name)) entry.headers.emplace_back(name, value);
+  entry.body = request.body;
+  return entry;
+}
+
+void writeReply(const Reply& reply, httplib::Response& response) {
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  if (!reply.file) {
+    response.set_content(reply.body, reply.contentType);
+  } else if (reply.file->announceLength) {
+    response.set_content(reply.file->bytes, reply.contentType);
+  } else {
+    auto file = reply.file;
+    response.set_chunked_content_provider(
+        reply.contentType, [file](std::size_t offset, httplib::DataSink& sink) {
+          if (offset >= file->bytes.size()) {
+            sink.done();
+            return true;
+          }
+          const std::size_t size = std::min(kChunk, file->bytes.size() - offset);
+          return sink.write(file->bytes.data() + offset, size);
+        });
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> LoggedRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers)
+    if (equalsNoCase(key, name)) return value;
+  return std::nullopt;
+}
+
+Json LoggedRequest::json() const {
+  try {
+    return parseJson(body);
+  } catch (const JsonError&) {
+    return Json();
+  }
+}
+
+std::optional<Json> readDataFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open the data file " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read the data file " + path);
+  try {
+    return parseJson(text.str());
+  } catch (const JsonError& fault) {
+    throw std::runtime_error("the data file " + path + " is not valid JSON: " + fault.what());
+  }
+}
+
+void writeDataFile(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string reason = std::strerror(errno);
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      throw std::runtime_error("cannot write " + temporary + ": " + reason);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::unlink(temporary.c_str());
+    throw std::runtime_error("cannot replace " + path + ": " + reason);
+  }
+}
+
+ReferenceServer::ReferenceServer(ReferenceServerOptions options)
+    : m_options(std::move(options)),
+      m_data(std::make_unique<ServerData>(m_options.hashStrength, m_options.loginLimits)) {
+  if (!m_options.dataFile.empty()) {
+    if (auto stored = readDataFile(m_options.dataFile)) {
+      try {
+        m_data->loadJson(*stored);
+      } catch (const std::runtime_error& fault) {
+        throw std::runtime_error("the data file " + m_options.dataFile +
+                                 " cannot be used: " + fault.what());
+      }
+    }
+  }
+  m_port = m_options.port;
+  listen();
+}
+
+ReferenceServer::~ReferenceServer() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_holding = false;
+  }
+  m_releaseCondition.notify_all();
+  m_closer.reset();
+  if (m_listener.http) m_listener.http->stop();
+  if (m_listener.thread.joinable()) m_listener.thread.join();
+  for (auto& retired : m_retired)
+    if (retired.thread.joinable()) retired.thread.join();
+}
+
+void ReferenceServer::listen() {
+  auto http = std::make_unique<httplib::Server>();
+  http->set_keep_alive_max_count(1);  // one request per connection: going down is immediate
+  // SO_REUSEADDR alone: the port can be taken again after going down, but never shared with a
+  // second server at the same time (httplib's default, SO_REUSEPORT, would allow that).
+  http->set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  http->set_payload_max_length(kMaxBody);
+  auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    handle(request, response);
+  };
+  const std::string any = ".*";
+  http->Get(any, handler);
+  http->Post(any, handler);
+  http->Put(any, handler);
+  http->Patch(any, handler);
+  http->Delete(any, handler);
+  http->Options(any, handler);
+  http->set_exception_handler([](const httplib::Request&, httplib::Response& response,
+                                 std::exception_ptr error) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& fault) {
+      what = fault.what();
+    } catch (...) {
+    }
+    response.status = 500;
+    response.set_content(errorReply(500, "The server failed: " + what).body, "application/json");
+  });
+  if (m_options.accessLog) {
+    http->set_logger([log = m_options.accessLog](const httplib::Request& request,
+                                                 const httplib::Response& response) {
+      log(request.method + " " + request.path + " " + std::to_string(response.status));
+    });
+  }
+
+  if (m_port == 0) {
+    m_port = http->bind_to_any_port(kHost);
+    if (m_port < 0) throw std::runtime_error("cannot listen on a free port of 127.0.0.1");
+  } else if (!http->bind_to_port(kHost, m_port)) {
+    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(m_port) +
+                             " (is another server using it?)");
+  }
+  httplib::Server* server = http.get();
+  m_listener.http = std::move(http);
+  m_listener.thread = std::thread([server] { server->listen_after_bind(); });
+  // stop() only reaches a server that has begun to run; wait for that.
+  for (int waited = 0; !server->is_running() && waited < 5000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string ReferenceServer::baseUrl() const {
+  return std::string("http://") + kHost + ":" + std::to_string(m_port);
+}
+
+void ReferenceServer::handle(const httplib::Request& request, httplib::Response& response) {
+  std::unique_lock lock(m_mutex);
+  if (m_options.keepRequestLog) m_log.push_back(logEntry(request));
+  if (m_holding && request.path.compare(0, m_holdPrefix.size(), m_holdPrefix) == 0) {
+    ++m_held;
+    m_releaseCondition.wait(lock, [this] { return !m_holding; });
+    --m_held;
+  }
+
+  for (auto rule = m_failRules.begin(); rule != m_failRules.end(); ++rule) {
+    if (request.path.compare(0, rule->pathPrefix.size(), rule->pathPrefix) != 0) continue;
+    Reply reply;
+    reply.status = rule->status;
+    reply.body = rule->body;
+    if (--rule->remaining <= 0) m_failRules.erase(rule);
+    writeReply(reply, response);
+    return;
+  }
+
+  Reply reply = routeRequest(*m_data, request);
+  if (reply.changedData) {
+    try {
+      saveLocked();
+    } catch (const std::runtime_error& fault) {
+      // The change stays in memory and is written with the next one; the client sends it again.
+      reply =
+          errorReply(500, std::string("The server could not store the change: ") + fault.what());
+    }
+  }
+  lock.unlock();
+  writeReply(reply, response);
+}
+
+void ReferenceServer::saveLocked() {
+  if (m_options.dataFile.empty()) return;
+  writeDataFile(m_options.dataFile, toJsonText(m_data->toJson(), 1));
+}
+
+std::string ReferenceServer::addUser(const std::string& username, std::string_view password,
+                                     const std::string& name, Role role) {
+  std::lock_guard lock(m_mutex);
+  std::string id = m_data->accounts.addUser(username, password, name, role).id;
+  saveLocked();
+  return id;
+}
+
+void ReferenceServer::setRole(std::string_view username, Role role) {
+  std::lock_guard lock(m_mutex);
+  m_data->accounts.setRole(username, role);
+  saveLocked();
+}
+
+void ReferenceServer::setPassword(std::string_view username, std::string_view password) {
+  std::lock_guard lock(m_mutex);
+  m_data->accounts.setPassword(username, password);
+  saveLocked();
+}
+
+bool ReferenceServer::hasUser(std::string_view username) const {
+  std::lock_guard lock(m_mutex);
+  return m_data->accounts.findByUsername(username) != nullptr;
+}
+
+std::string ReferenceServer::openSession(std::string_view username) {
+  std::lock_guard lock(m_mutex);
+  const ServerUser* user = m_data->accounts.findByUsername(username);
+  if (!user) throw std::invalid_argument("no such user: " + std::string(username));
+  std::string token = m_data->accounts.openSession(*user);
+  saveLocked();
+  return token;
+}
+
+void ReferenceServer::addUploadToken(std::string_view token, std::string_view username) {
+  std::lock_guard lock(m_mutex);
+  m_data->accounts.addUploadToken(token, username);
+  saveLocked();
+}
+
+void ReferenceServer::forgetLoginFailures() {
+  std::lock_guard lock(m_mutex);
+  m_data->accounts.forgetLoginFailures();
+}
+
+void ReferenceServer::deleteCompetition(std::string_view id) {
+  std::lock_guard lock(m_mutex);
+  if (!m_data->competitions.markDeleted(id))
+    throw std::invalid_argument("no such competition: " + std::string(id));
+  saveLocked();
+}
+
+void ReferenceServer::purgeCompetition(std::string_view id) {
+  std::lock_guard lock(m_mutex);
+  if (!m_data->competitions.purge(id))
+    throw std::invalid_argument("no such competition: " + std::string(id));
+  saveLocked();
+}
+
+void ReferenceServer::refuseScorerUploads(const std::string& id, bool refuse) {
+  std::lock_guard lock(m_mutex);
+  m_data->competitions.refuseScorerUploads(id, refuse);
+  saveLocked();
+}
+
+Json ReferenceServer::syncAs(std::string_view username, const Json& request) {
+  std::lock_guard lock(m_mutex);
+  const ServerUser* user = m_data->accounts.findByUsername(username);
+  if (!user) throw std::invalid_argument("no such user: " + std::string(username));
+  Json answer = m_data->competitions.sync(*user, request);
+  saveLocked();
+  return answer;
+}
+
+std::optional<std::int64_t> ReferenceServer::revision(std::string_view id) const {
+  std::lock_guard lock(m_mutex);
+  return m_data->competitions.revision(id);
+}
+
+Json ReferenceServer::values(std::string_view id) const {
+  std::lock_guard lock(m_mutex);
+  return m_data->competitions.values(id);
+}
+
+Json ReferenceServer::competitions() const {
+  std::lock_guard lock(m_mutex);
+  return m_data->competitions.list();
+}
+
+std::optional<Json> ReferenceServer::publishedDocument(std::string_view slug) const {
+  std::lock_guard lock(m_mutex);
+  const Json* document = m_data->publications.find(slug);
+  if (!document) return std::nullopt;
+  return *document;
+}
+
+void ReferenceServer::setUpdateFile(const std::string& path, std::string bytes,
+                                    std::string contentType, bool announceLength) {
+  if (path.rfind("/updates/", 0) != 0 || path.size() <= 9)
+    throw std::invalid_argument("update files live under /updates/: " + path);
+  auto file = std::make_shared<const UpdateFile>(
+      UpdateFile{std::move(bytes), std::move(contentType), announceLength});
+  std::lock_guard lock(m_mutex);
+  m_data->updateFiles[path] = std::move(file);
+}
+
+void ReferenceServer::setUpdateManifest(const Json& manifest) {
+  setUpdateFile("/updates/latest.json", toJsonText(manifest), "application/json");
+}
+
+void ReferenceServer::removeUpdateFile(std::string_view path) {
+  std::lock_guard lock(m_mutex);
+  if (auto it = m_data->updateFiles.find(path); it != m_data->updateFiles.end())
+    m_data->updateFiles.erase(it);
+}
+
+void ReferenceServer::failNext(int count, int status, std::string body, std::string pathPrefix) {
+  if (count <= 0) return;
+  std::lock_guard lock(m_mutex);
+  m_failRules.push_back({count, status, std::move(body), std::move(pathPrefix)});
+}
+
+void ReferenceServer::holdAnswers(std::string pathPrefix) {
+  std::lock_guard lock(m_mutex);
+  m_holding = true;
+  m_holdPrefix = std::move(pathPrefix);
+}
+
+void ReferenceServer::releaseAnswers() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_holding = false;
+  }
+  m_releaseCondition.notify_all();
+}
+
+int ReferenceServer::heldCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_held;
+}
+
+void ReferenceServer::goDown() {
+  std::lock_guard lock(m_mutex);
+  if (m_closer) return;
+  m_listener.http->stop();
+  m_retired.push_back(std::move(m_listener));
+  m_listener = {};
+  m_closer = std::make_unique<ClosingListener>(m_port);
+}
+
+void ReferenceServer::comeBack() {
+  std::lock_guard lock(m_mutex);
+  if (!m_closer) return;
+  m_closer.reset();
+  listen();
+}
+
+bool ReferenceServer::isDown() const {
+  std::lock_guard lock(m_mutex);
+  return m_closer != nullptr;
+}
+
+std::vector<LoggedRequest> ReferenceServer::requests() const {
+  std::lock_guard lock(m_mutex);
+  return m_log;
+}
+
+std::vector<LoggedRequest> ReferenceServer::requestsTo(std::string_view path) const {
+  std::lock_guard lock(m_mutex);
+  std::vector<LoggedRequest> matching;
+  for (const auto& entry : m_log)
+    if (entry.path == path) matching.push_back(entry);
+  return matching;
+}
+
+std::size_t ReferenceServer::requestCount() const {
+  std::lock_guard lock(m_mutex);
+  return m_log.size();
+}
+
+void ReferenceServer::clearRequests() {
+  std::lock_guard lock(m_mutex);
+  m_log.clear();
+}
+
+}  // namespace kelvora::test

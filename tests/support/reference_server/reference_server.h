@@ -1,0 +1,171 @@
+// A real HTTP server on 127.0.0.1 that answers Kelvora's requests to the makers' web server:
+// the account and sync API (/api/v1/...), the publish API (/api/publish.php), the public pages
+// (/c/<slug>) and the update files (/updates/...). Tests drive it through the hooks below; the
+// standalone development server runs the same class with a data file.
+//
+//   ReferenceServer server;                          // a free port, nothing on disk
+//   server.addUser("sam", "secret", "Sam", Role::Scorer);
+//   const std::string token = server.openSession("sam");  // or log in over HTTP
+//   ... point the client at server.baseUrl(), let it sync ...
+//   EXPECT_EQ(server.revision(recordId), 1);
+//   EXPECT_EQ(server.requestsTo("/api/v1/sync").back().json()["since"], 0);
+//
+// Requests are answered one at a time, in the order they arrive.
+#pragma once
+
+#include "core/model/json.h"
+#include "support/reference_server/accounts.h"
+#include "support/reference_server/secrets.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace kelvora::test {
+
+struct ServerData;
+class ClosingListener;
+
+struct ReferenceServerOptions {
+  int port = 0;          // 0: a free port
+  std::string dataFile;  // empty: nothing is kept on disk
+  HashStrength hashStrength = HashStrength::Fast;
+  LoginLimits loginLimits;
+  bool keepRequestLog = true;
+  // Called with one line ("POST /api/v1/sync 200") after each answer; never sees bodies or headers.
+  std::function<void(const std::string&)> accessLog;
+};
+
+struct LoggedRequest {
+  std::string method;
+  std::string path;
+  std::string query;  // the raw text after "?", without it
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+
+  // The first header of that name (compared without case).
+  std::optional<std::string> header(std::string_view name) const;
+  // The body as JSON; null when it is not JSON.
+  Json json() const;
+};
+
+class ReferenceServer {
+ public:
+  // Loads the data file (when one is named and exists) and starts listening on 127.0.0.1.
+  // Throws std::runtime_error when the data file cannot be read or the port cannot be bound;
+  // the data file is then left as it was.
+  explicit ReferenceServer(ReferenceServerOptions options = {});
+  ~ReferenceServer();
+  ReferenceServer(const ReferenceServer&) = delete;
+  ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+  int port() const { return m_port; }
+  // "http://127.0.0.1:<port>", without a trailing slash.
+  std::string baseUrl() const;
+
+  // Accounts. Unknown user names throw std::invalid_argument.
+  std::string addUser(const std::string& username, std::string_view password,
+                      const std::string& name, Role role);  // gives the user's id
+  void setRole(std::string_view username, Role role);
+  void setPassword(std::string_view username, std::string_view password);
+  bool hasUser(std::string_view username) const;
+  std::string openSession(std::string_view username);  // a session token without a login
+  void addUploadToken(std::string_view token, std::string_view username);
+  void forgetLoginFailures();
+
+  // Competitions and the library (id "_library").
+  void deleteCompetition(std::string_view id);  // answered as deleted from now on
+  void purgeCompetition(std::string_view id);   // gone, as if never uploaded
+  void refuseScorerUploads(const std::string& id, bool refuse);
+  // Runs a sync request as that user would send it, without HTTP; gives the answer. Throws
+  // ApiFailure (api_failure.h) with the status and error text when the server would refuse it.
+  Json syncAs(std::string_view username, const Json& request);
+  std::optional<std::int64_t> revision(std::string_view id) const;
+  Json values(std::string_view id) const;  // live key -> value; null for an unknown id
+  Json competitions() const;               // what `competitions` lists
+
+  // Publishing.
+  std::optional<Json> publishedDocument(std::string_view slug) const;
+
+  // Update files under /updates/; the path begins with "/updates/".
+  void setUpdateFile(const std::string& path, std::string bytes,
+                     std::string contentType = "application/octet-stream",
+                     bool announceLength = true);
+  void setUpdateManifest(const Json& manifest);  // /updates/latest.json
+  void removeUpdateFile(std::string_view path);
+
+  // Failures. The next `count` requests whose path begins with `pathPrefix` (every request when
+  // it is empty) answer `status` with `body` and change nothing.
+  void failNext(int count, int status, std::string body, std::string pathPrefix = {});
+  // Requests that arrive from now on, and whose path begins with `pathPrefix` (every request
+  // when it is empty), are logged, then wait unanswered until releaseAnswers().
+  void holdAnswers(std::string pathPrefix = {});
+  void releaseAnswers();
+  int heldCount() const;
+  // Stops answering while every state is kept: each new connection is closed at once without an
+  // answer. Answers already under way (or held) still complete. comeBack() answers again on the
+  // same port.
+  void goDown();
+  void comeBack();
+  bool isDown() const;
+
+  // The request log, oldest first.
+  std::vector<LoggedRequest> requests() const;
+  std::vector<LoggedRequest> requestsTo(std::string_view path) const;
+  std::size_t requestCount() const;
+  void clearRequests();
+
+ private:
+  struct FailRule {
+    int remaining;
+    int status;
+    std::string body;
+    std::string pathPrefix;
+  };
+  struct Listener {
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+  };
+
+  void listen();
+  void handle(const httplib::Request& request, httplib::Response& response);
+  void saveLocked();  // writes the data file when there is one; throws std::runtime_error
+
+  ReferenceServerOptions m_options;
+  int m_port = 0;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_releaseCondition;
+  std::unique_ptr<ServerData> m_data;
+  std::deque<FailRule> m_failRules;
+  std::vector<LoggedRequest> m_log;
+  bool m_holding = false;
+  std::string m_holdPrefix;
+  int m_held = 0;
+  std::unique_ptr<ClosingListener> m_closer;  // holds the port while down
+  Listener m_listener;
+  std::vector<Listener> m_retired;
+};
+
+// Reads a data file into the JSON of ServerData; nothing for a file that does not exist.
+// Throws std::runtime_error naming the file and the fault.
+std::optional<Json> readDataFile(const std::string& path);
+// Writes the text through a temporary file in the same folder, readable only by its owner,
+// then renames it into place. Throws std::runtime_error.
+void writeDataFile(const std::string& path, const std::string& text);
+
+}  // namespace kelvora::test

@@ -1,0 +1,211 @@
+#include "support/reference_server/api_failure.h"
+#include "support/reference_server/public_page.h"
+#include "support/reference_server/server_data.h"
+
+#include <httplib.h>
+
+namespace kelvora::test {
+namespace {
+
+constexpr std::string_view kApiPrefix = "/api/v1/";
+constexpr std::string_view kPublishPath = "/api/publish.php";
+constexpr std::string_view kPagePrefix = "/c/";
+constexpr std::string_view kUpdatesPrefix = "/updates/";
+
+Reply jsonReply(const Json& body, bool changed = false) {
+  Reply reply;
+  reply.body = toJsonText(body);
+  reply.changedData = changed;
+  return reply;
+}
+
+Reply methodNotAllowed(const char* allowed) {
+  Reply reply = errorReply(405, "This address does not take that method.");
+  reply.headers.emplace_back("Allow", allowed);
+  return reply;
+}
+
+Json requestBody(const httplib::Request& request) {
+  try {
+    return parseJson(request.body);
+  } catch (const JsonError&) {
+    throw ApiFailure(400, "The request body is not valid JSON.");
+  }
+}
+
+const ServerUser& sessionUser(const ServerData& data, const httplib::Request& request) {
+  const std::string token = request.get_header_value("X-Kelvora-Session");
+  if (token.empty()) throw ApiFailure(401, "Log in first.");
+  const ServerUser* user = data.accounts.sessionUser(token);
+  if (!user) throw ApiFailure(401, "The session has ended; log in again.");
+  return *user;
+}
+
+Reply login(ServerData& data, const httplib::Request& request) {
+  const Json body = requestBody(request);
+  const Json username = body.is_object() ? body.value("username", Json()) : Json();
+  const Json password = body.is_object() ? body.value("password", Json()) : Json();
+  if (!username.is_string() || !password.is_string())
+    throw ApiFailure(400, "A login needs username and password as text.");
+  LoginResult result = data.accounts.login(username.get_ref<const std::string&>(),
+                                           password.get_ref<const std::string&>());
+  switch (result.outcome) {
+    case LoginOutcome::TooManyAttempts:
+      return errorReply(429, "Too many failed logins; wait a minute and try again.");
+    case LoginOutcome::WrongCredentials:
+      return errorReply(401, "Wrong user name or password.");
+    case LoginOutcome::LoggedIn:
+      break;
+  }
+  return jsonReply({{"ok", true}, {"token", result.token}, {"user", userJson(*result.user)}}, true);
+}
+
+Reply accountApi(ServerData& data, const httplib::Request& request, std::string_view endpoint) {
+  const std::string& method = request.method;
+  if (endpoint == "login") {
+    if (method != "POST") return methodNotAllowed("POST");
+    return login(data, request);
+  }
+  if (endpoint == "logout") {
+    if (method != "POST") return methodNotAllowed("POST");
+    sessionUser(data, request);
+    data.accounts.endSession(request.get_header_value("X-Kelvora-Session"));
+    return jsonReply({{"ok", true}}, true);
+  }
+  if (endpoint == "me") {
+    if (method != "GET" && method != "HEAD") return methodNotAllowed("GET");
+    return jsonReply({{"ok", true}, {"user", userJson(sessionUser(data, request))}});
+  }
+  if (endpoint == "competitions") {
+    if (method != "GET" && method != "HEAD") return methodNotAllowed("GET");
+    sessionUser(data, request);
+    return jsonReply({{"ok", true}, {"competitions", data.competitions.list()}});
+  }
+  if (endpoint == "sync") {
+    if (method != "POST") return methodNotAllowed("POST");
+    const ServerUser& user = sessionUser(data, request);
+    return jsonReply(data.competitions.sync(user, requestBody(request)), true);
+  }
+  return errorReply(404, "There is no such API call.");
+}
+
+const ServerUser& publisher(const ServerData& data, const httplib::Request& request) {
+  const std::string uploadToken = request.get_header_value("X-Kelvora-Token");
+  const std::string session = request.get_header_value("X-Kelvora-Session");
+  const ServerUser* user = nullptr;
+  if (!uploadToken.empty()) {
+    user = data.accounts.uploadTokenUser(uploadToken);
+    if (!user) throw ApiFailure(401, "The upload token is not valid.");
+  } else if (!session.empty()) {
+    user = data.accounts.sessionUser(session);
+    if (!user) throw ApiFailure(401, "The session has ended; log in again.");
+  } else {
+    throw ApiFailure(401, "Log in, or send an upload token.");
+  }
+  if (user->role == Role::Viewer) throw ApiFailure(403, "Viewers cannot publish.");
+  return *user;
+}
+
+Reply publishApi(ServerData& data, const httplib::Request& request) {
+  const std::string& method = request.method;
+  if (method != "GET" && method != "HEAD" && method != "POST" && method != "DELETE")
+    return methodNotAllowed("GET, POST, DELETE");
+  const ServerUser& user = publisher(data, request);
+  if (method == "POST") {
+    const std::string slug = data.publications.publish(requestBody(request), user);
+    return jsonReply({{"ok", true}, {"slug", slug}, {"path", std::string(kPagePrefix) + slug}},
+                     true);
+  }
+  if (method == "DELETE") {
+    const std::string slug = request.get_param_value("slug");
+    if (slug.empty()) throw ApiFailure(400, "Name the page to remove with ?slug=.");
+    const bool removed = data.publications.unpublish(slug);
+    return jsonReply({{"ok", true}, {"removed", removed}}, removed);
+  }
+  return jsonReply({{"ok", true}, {"user", userJson(user)}});
+}
+
+Reply publicPage(const ServerData& data, const httplib::Request& request, std::string_view slug) {
+  if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed("GET");
+  Reply reply;
+  reply.contentType = "text/html; charset=utf-8";
+  reply.headers.emplace_back("Content-Security-Policy",
+                             "default-src 'none'; style-src 'unsafe-inline'");
+  reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  if (const Json* document = data.publications.find(slug)) {
+    reply.body = renderPublicPage(*document);
+  } else {
+    reply.status = 404;
+    reply.body = renderMissingPage(slug);
+  }
+  return reply;
+}
+
+Reply updateFile(const ServerData& data, const httplib::Request& request) {
+  if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed("GET");
+  auto it = data.updateFiles.find(request.path);
+  if (it == data.updateFiles.end()) return errorReply(404, "There is no such update file.");
+  Reply reply;
+  reply.contentType = it->second->contentType;
+  reply.file = it->second;
+  return reply;
+}
+
+Reply route(ServerData& data, const httplib::Request& request) {
+  const std::string_view path = request.path;
+  if (path.substr(0, kApiPrefix.size()) == kApiPrefix)
+    return accountApi(data, request, path.substr(kApiPrefix.size()));
+  if (path == kPublishPath) return publishApi(data, request);
+  if (path.substr(0, kPagePrefix.size()) == kPagePrefix)
+    return publicPage(data, request, path.substr(kPagePrefix.size()));
+  if (path.substr(0, kUpdatesPrefix.size()) == kUpdatesPrefix) return updateFile(data, request);
+  return errorReply(404, "Not found.");
+}
+
+}  // namespace
+
+Reply errorReply(int status, const std::string& message) {
+  Reply reply;
+  reply.status = status;
+  reply.body = toJsonText(Json{{"ok", false}, {"error", message}});
+  return reply;
+}
+
+Reply routeRequest(ServerData& data, const httplib::Request& request) {
+  try {
+    return route(data, request);
+  } catch (const ApiFailure& failure) {
+    return errorReply(failure.status(), failure.what());
+  }
+}
+
+Json ServerData::toJson() const {
+  return Json{{"format", "kelvora-reference-server"},
+              {"version", 1},
+              {"accounts", accounts.toJson()},
+              {"competitions", competitions.toJson()},
+              {"published", publications.toJson()}};
+}
+
+void ServerData::loadJson(const Json& json) {
+  if (!json.is_object() || json.value("format", Json()) != Json("kelvora-reference-server"))
+    throw std::runtime_error("not a data file of this server");
+  if (json.value("version", Json()) != Json(1))
+    throw std::runtime_error("a data file version this server does not know");
+  // Load into copies first, so a file that fails half-way replaces nothing.
+  Accounts loadedAccounts = accounts;
+  CompetitionStore loadedCompetitions;
+  Publications loadedPublications;
+  try {
+    loadedAccounts.loadJson(json.value("accounts", Json::object()));
+    loadedCompetitions.loadJson(json.value("competitions", Json::object()));
+    loadedPublications.loadJson(json.value("published", Json::array()));
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error(std::string("malformed data file: ") + error.what());
+  }
+  accounts = std::move(loadedAccounts);
+  competitions = std::move(loadedCompetitions);
+  publications = std::move(loadedPublications);
+}
+
+}  // namespace kelvora::test
