@@ -11,6 +11,7 @@ if(KELVORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Qt may not turn plain strings or byte arrays into QString behind our back.
+# Qt may not turn plain strings or byte arrays into QString behind our back. Without its keyword
+# macros (use Q_SIGNALS, Q_SLOTS, Q_EMIT), the model's `slots` field compiles in Qt code.
 set(KELVORA_QT_DEFINES
-  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY QT_NO_FOREACH)
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY QT_NO_FOREACH QT_NO_KEYWORDS)

@@ -1,9 +1,13 @@
-// Kelvora's entry point: builds the configuration, opens the main window, runs the event loop.
-#include "src/app_config.h"
+// Kelvora's entry point: starts the host services and tables, wires the host, opens the main
+// window and runs the event loop.
+#include "data/host/host.h"
+#include "src/host_runtime.h"
 #include "src/main_window_setup.h"
+#include "src/native_host.h"
 #include "ui/frame/main_window.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 #include <exception>
@@ -11,14 +15,18 @@
 int main(int argc, char** argv) {
   try {
     QApplication app(argc, argv);
-    const kelvora::AppConfig config = kelvora::buildAppConfig();
+    QPointer<kelvora::MainWindow> window;
+    kelvora::HostRuntime runtime({std::nullopt, QString(), [&window] { return window.data(); }});
+    const kelvora::AppConfig& config = runtime.config();
     QApplication::setApplicationName(config.productName);
     QApplication::setApplicationVersion(config.version);
     QApplication::setOrganizationDomain(config.identifier);
+    kelvora::ScopedHostWiring wiring(&runtime.host());
 
-    kelvora::MainWindow window;
-    kelvora::applyWindowConfig(window, config.mainWindow);
-    window.show();
+    kelvora::MainWindow mainWindow;
+    window = &mainWindow;
+    kelvora::applyWindowConfig(mainWindow, config.mainWindow);
+    mainWindow.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Kelvora could not start: %s\n", error.what());

@@ -29,6 +29,23 @@ std::optional<std::int64_t> wholeNumber(const Json& value, std::int64_t min, std
 
 }  // namespace json_codec
 
+Json withBrowserKeyOrder(const Json& value) {
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const auto& item : value) out.push_back(withBrowserKeyOrder(item));
+    return out;
+  }
+  if (!value.is_object()) return value;
+  std::vector<std::pair<std::string, Json>> members;
+  members.reserve(value.size());
+  for (auto it = value.begin(); it != value.end(); ++it)
+    members.emplace_back(it.key(), withBrowserKeyOrder(it.value()));
+  auto ordered = ObjectMap<Json>::fromDistinctEntries(std::move(members));
+  Json out = Json::object();
+  for (auto& [key, item] : ordered) out[key] = std::move(item);
+  return out;
+}
+
 const Json* FieldReader::lookup(const char* key) const {
   if (!m_source.is_object()) return nullptr;
   auto it = m_source.find(key);
@@ -41,7 +58,7 @@ Json FieldReader::unknownKeys() const {
   for (auto it = m_source.begin(); it != m_source.end(); ++it) {
     const bool known =
         std::any_of(m_known.begin(), m_known.end(), [&](const char* k) { return it.key() == k; });
-    if (!known) extra[it.key()] = it.value();
+    if (!known) extra[it.key()] = withBrowserKeyOrder(it.value());
   }
   return extra;
 }

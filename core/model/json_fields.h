@@ -2,9 +2,10 @@
 //
 // Reading never throws. Each known key is read through a codec into its typed field:
 //  - a value of the wrong JSON shape (a text where a number belongs, a list where an object
-//    belongs, a fraction where a whole number belongs) gives the field its fallback: NaN for a
-//    plain number (written back as null), 0 for a whole number, "" for a text, false for a flag,
-//    an empty list or map, the first value of an enumeration, nothing for an optional value;
+//    belongs, a fraction where a whole number belongs) gives the field its fallback: 0 for a
+//    number (so the engines count it as nothing and every value equals itself), "" for a text,
+//    false for a flag, an empty list or map, the first value of an enumeration, nothing for an
+//    optional value, null for a value that may be null;
 //  - the value as it was read is kept in the owner's RawFields, and the writer puts it back
 //    while the field still holds what was read from it, so a load and a save change nothing and
 //    validation still sees the original;
@@ -30,6 +31,10 @@
 
 namespace kelvora {
 
+// The value with the members of every object laid out as a browser's JSON.parse lays them out:
+// keys that are array indexes first, in numeric order.
+Json withBrowserKeyOrder(const Json& value);
+
 struct RawFields {
   Json lossy = Json::object();       // known keys whose stored value does not read back as stored
   std::vector<std::string> missing;  // required keys the stored object lacked
@@ -54,9 +59,8 @@ bool readsBackAs(const Json& value, const T& x) {
 std::optional<std::int64_t> wholeNumber(const Json& value, std::int64_t min, std::int64_t max);
 
 struct Number {
-  static double read(const Json* v) {
-    return v && v->is_number() ? v->get<double>() : std::numeric_limits<double>::quiet_NaN();
-  }
+  static double read(const Json* v) { return v && v->is_number() ? v->get<double>() : 0.0; }
+  // JSON.stringify writes NaN and the infinities as null.
   static std::optional<Json> write(double x) {
     if (!std::isfinite(x)) return Json(nullptr);
     return Json(x);
@@ -176,10 +180,12 @@ struct Map {
     return true;
   }
   static ObjectMap<T> read(const Json* v) {
-    ObjectMap<T> out;
-    if (!v || !v->is_object()) return out;
-    for (auto it = v->begin(); it != v->end(); ++it) out.set(it.key(), C::read(&it.value()));
-    return out;
+    if (!v || !v->is_object()) return {};
+    std::vector<typename ObjectMap<T>::Entry> entries;
+    entries.reserve(v->size());
+    for (auto it = v->begin(); it != v->end(); ++it)
+      entries.emplace_back(it.key(), C::read(&it.value()));
+    return ObjectMap<T>::fromDistinctEntries(std::move(entries));
   }
   static std::optional<Json> write(const ObjectMap<T>& xs) {
     Json out = Json::object();
@@ -249,7 +255,7 @@ class FieldReader {
     if (!value) {
       if (C::write(field)) m_raw.missing.emplace_back(key);
     } else if (!json_codec::readsBackAs<C>(*value, field)) {
-      m_raw.lossy[key] = *value;
+      m_raw.lossy[key] = withBrowserKeyOrder(*value);
     }
   }
 

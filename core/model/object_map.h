@@ -3,6 +3,7 @@
 // numeric order, then every other key in the order it was added.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -29,6 +30,18 @@ class ObjectMap {
   ObjectMap() = default;
   ObjectMap(std::initializer_list<Entry> entries) {
     for (const auto& entry : entries) set(entry.first, entry.second);
+  }
+
+  // From entries with distinct keys (the members of one JSON object), laid out as a browser lays
+  // them out; n log n where adding them one by one would be quadratic.
+  static ObjectMap fromDistinctEntries(std::vector<Entry> entries) {
+    ObjectMap map;
+    const auto indexEnd = std::stable_partition(
+        entries.begin(), entries.end(), [](const Entry& e) { return isArrayIndexKey(e.first); });
+    std::sort(entries.begin(), indexEnd,
+              [](const Entry& a, const Entry& b) { return arrayIndexKeyLess(a.first, b.first); });
+    map.m_entries = std::move(entries);
+    return map;
   }
 
   std::size_t size() const { return m_entries.size(); }

@@ -19,14 +19,44 @@ const Json* present(const Json& object, const char* key) {
   return &*it;
 }
 
-int depthOf(const Json& value, int limit) {
-  if (!value.is_structured() || limit <= 0) return 0;
-  int deepest = 0;
-  for (const auto& item : value) {
-    deepest = std::max(deepest, depthOf(item, limit - 1));
-    if (deepest >= limit) break;
+// Whether JSON text stays within the nesting and object sizes of a rules file. Checked on the text
+// before it is parsed: the parser's objects find their keys one by one, so a single object with
+// a huge number of members would take quadratic time.
+bool withinShape(std::string_view text) {
+  std::vector<std::pair<char, std::size_t>> open;  // bracket and members so far
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '{':
+      case '[':
+        if (open.size() >= static_cast<std::size_t>(kMaxRulesFileDepth)) return false;
+        open.emplace_back(c, 0);
+        break;
+      case '}':
+      case ']':
+        if (!open.empty()) open.pop_back();
+        break;
+      case ',':
+        if (!open.empty() && open.back().first == '{' &&
+            ++open.back().second >= kMaxRulesFileObjectMembers)
+          return false;
+        break;
+      default:
+        break;
+    }
   }
-  return deepest + 1;
+  return true;
 }
 
 template <class Item>
@@ -115,7 +145,7 @@ RuleSet migrateRuleSet(const RuleSet& rules) {
 }
 
 RuleSet parseRulesFile(std::string_view text) {
-  if (text.size() > kMaxRulesFileBytes) notRuleSet();
+  if (text.size() > kMaxRulesFileBytes || !withinShape(text)) notRuleSet();
   Json file;
   try {
     file = parseJson(text);
@@ -123,7 +153,6 @@ RuleSet parseRulesFile(std::string_view text) {
     notRuleSet();
   }
   if (!file.is_object()) notRuleSet();
-  if (depthOf(file, kMaxRulesFileDepth + 1) > kMaxRulesFileDepth) notRuleSet();
 
   const auto format = file.find("format");
   if (format == file.end() || !format->is_string() ||

@@ -31,6 +31,7 @@ inline constexpr std::string_view kRulesFileExtension = "kvrules";
 // Beyond these a rules file is refused as not a rule set rather than risking memory.
 inline constexpr std::size_t kMaxRulesFileBytes = 4 * 1024 * 1024;
 inline constexpr int kMaxRulesFileDepth = 64;
+inline constexpr std::size_t kMaxRulesFileObjectMembers = 10000;
 inline constexpr int kMaxRuleDays = 1000;
 inline constexpr std::size_t kMaxRuleZones = 1000;
 
@@ -41,7 +42,8 @@ std::string rulesFileText(const RuleSet& rules);
 // The migrated rule set of a rules file. Throws RuleFileError: NotRuleSet for text that is not
 // JSON, not an object, without the format, with a schemaVersion that is not a number, without one
 // of the sections structure, catch, handicaps, zonePlacing, individual and team, too large, too
-// deeply nested, with over kMaxRuleDays days or kMaxRuleZones zones, or that cannot be migrated;
+// deeply nested, with an object of over kMaxRulesFileObjectMembers members, with over kMaxRuleDays
+// days or kMaxRuleZones zones, or that cannot be migrated;
 // NewerVersion for a schemaVersion above 1. The rule set is not validated here.
 RuleSet parseRulesFile(std::string_view text);
 

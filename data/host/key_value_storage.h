@@ -1,4 +1,5 @@
-// The application's "local storage": settings and the no-host stores live here under kelvora.* keys.
+// The application's "local storage": settings and the no-host stores live here under kelvora.*
+// keys.
 #pragma once
 
 #include <QHash>
@@ -9,7 +10,7 @@
 namespace kelvora {
 
 class KeyValueStorage {
-public:
+ public:
   virtual ~KeyValueStorage() = default;
   virtual std::optional<QString> getItem(const QString& key) const = 0;
   // Returns false when the value could not be kept (for example the file could not be written).
@@ -19,12 +20,35 @@ public:
 
 // Kept in memory only; for tests and for runs where nothing may be written.
 class MemoryKeyValueStorage : public KeyValueStorage {
-public:
+ public:
   std::optional<QString> getItem(const QString& key) const override;
   bool setItem(const QString& key, const QString& value) override;
   bool removeItem(const QString& key) override;
 
-private:
+ private:
+  QHash<QString, QString> m_items;
+};
+
+// One JSON object of texts in a file, rewritten whole and atomically on every change. A file that
+// cannot be read as such is moved aside (kept, never overwritten) and the storage starts empty.
+class FileKeyValueStorage : public KeyValueStorage {
+ public:
+  explicit FileKeyValueStorage(QString filePath);
+
+  std::optional<QString> getItem(const QString& key) const override;
+  bool setItem(const QString& key, const QString& value) override;
+  bool removeItem(const QString& key) override;
+
+  const QString& filePath() const { return m_filePath; }
+  // Where an unreadable file was moved at load, or empty.
+  const QString& setAsidePath() const { return m_setAsidePath; }
+
+ private:
+  void load();
+  bool save(const QHash<QString, QString>& items) const;
+
+  QString m_filePath;
+  QString m_setAsidePath;
   QHash<QString, QString> m_items;
 };
 

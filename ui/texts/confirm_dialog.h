@@ -51,7 +51,7 @@ public:
   // Closes without answering, for a caller that is going away.
   void dismiss();
 
-public slots:
+public Q_SLOTS:
   void accept() override;
   void reject() override;
 

@@ -23,7 +23,7 @@ bool GuideSettings::setGuidesVisible(bool show) {
     qWarning("The guide setting could not be stored.");
     return false;
   }
-  emit guidesVisibleChanged(show);
+  Q_EMIT guidesVisibleChanged(show);
   return true;
 }
 

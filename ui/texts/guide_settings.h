@@ -31,7 +31,7 @@ public:
   bool isOpen(HelpTopicId topic) const;
   void setOpen(HelpTopicId topic, bool open);
 
-signals:
+Q_SIGNALS:
   void guidesVisibleChanged(bool show);
 
 private:

@@ -23,7 +23,7 @@ void LanguageProvider::setLang(Language lang) {
   }
   if (lang == m_lang) return;
   m_lang = lang;
-  emit languageChanged(lang);
+  Q_EMIT languageChanged(lang);
 }
 
 Language languageOf(const LanguageProvider* provider) {

@@ -32,7 +32,7 @@ public:
   // Stores the choice first, then switches. A failed write still switches for this run.
   void setLang(Language lang);
 
-signals:
+Q_SIGNALS:
   void languageChanged(kelvora::Language lang);
 
 private:

@@ -95,7 +95,7 @@ TEST(CompetitionJson, ReadersSeeAbsentAndNullAlikeAndWrongShapesAsFallbacks) {
   EXPECT_FALSE(trial.teamId.get().has_value());
 
   const auto k = Catch::fromJson(parseJson(R"({"fish":"3","weightKg":2.5})"));
-  EXPECT_TRUE(std::isnan(k.fish));
+  EXPECT_EQ(k.fish, 0);
   EXPECT_EQ(k.weightKg, 2.5);
 
   const auto bad = Competition::fromJson(parseJson(R"([1,2])"));
@@ -133,6 +133,12 @@ TEST(CompetitionJson, MapsKeepIndexKeysFirstInNumericOrder) {
   EXPECT_EQ(*map.find("b"), 5);
   EXPECT_TRUE(map.erase("10"));
   EXPECT_FALSE(map.contains("10"));
+
+  // Kept values are laid out the same way, as a browser would write them back.
+  EXPECT_EQ(roundTrip<Team>(R"({"id":"t","name":"N","future":{"10":1,"x":[{"b":0,"3":0}],"2":2}})"),
+            R"({"id":"t","name":"N","future":{"2":2,"10":1,"x":[{"3":0,"b":0}]}})");
+  EXPECT_EQ(roundTrip<CompetitionDay>(R"({"day":1,"teamPenalties":{"10":1,"9":"x"}})"),
+            R"({"day":1,"teamPenalties":{"9":"x","10":1}})");
 }
 
 }  // namespace

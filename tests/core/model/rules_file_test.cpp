@@ -49,6 +49,9 @@ TEST(RulesFile, RefusedFiles) {
       "{\"format\":\"kelvora-rules\",\"x\":" + std::string(200, '[') + std::string(200, ']') + "}";
   const std::string huge =
       "{\"format\":\"kelvora-rules\",\"x\":\"" + std::string(kMaxRulesFileBytes, 'a') + "\"}";
+  std::string wide = "{\"format\":\"kelvora-rules\",\"x\":{";
+  for (int i = 0; i <= 10000; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+  wide += "}}";
   std::string manyZones = "[";
   for (int i = 0; i <= 1000; ++i) manyZones += std::string(i ? "," : "") + "\"A\"";
   manyZones += "]";
@@ -67,6 +70,7 @@ TEST(RulesFile, RefusedFiles) {
       {"structure not an object", bankFileWith({{"/structure", Json::array()}}), "fileNotRuleSet"},
       {"deeply nested", deep, "fileNotRuleSet"},
       {"huge", huge, "fileNotRuleSet"},
+      {"an object of over 10,000 members", wide, "fileNotRuleSet"},
       {"absurd days", bankFileWith({{"/structure/days", 1e12}}), "fileNotRuleSet"},
       {"1000 days pass the reader", bankFileWith({{"/structure/days", 1000}}), std::nullopt},
       {"absurd zones", bankFileWith({{"/structure/zones", parseJson(manyZones)}}),
@@ -82,10 +86,13 @@ TEST(RulesFile, RefusedFiles) {
 }
 
 TEST(RulesFile, WrongShapesInsideASoundFileAreKeptForValidation) {
-  const std::string text = bankFileWith({{"/structure/days", "3"}, {"/catch/mode", 7}});
+  const std::string text =
+      bankFileWith({{"/structure/days", "3"}, {"/catch/mode", 7}}, {"/team/bonus/points"});
   const RuleSet rules = parseRulesFile(text);
   EXPECT_EQ(rules.structure.days, 0);
+  EXPECT_EQ(rules.team.bonus.points.points, 0);
   EXPECT_EQ(rulesFileText(rules), text);
+  EXPECT_EQ(parseRulesFile(rulesFileText(rules)), rules);
 }
 
 TEST(RulesFile, MigrationCompletesOldRuleSets) {

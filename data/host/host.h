@@ -1,0 +1,116 @@
+// The one way the application reaches the desktop host: named operations that answer later.
+#pragma once
+
+#include "core/model/json.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace kelvora {
+
+struct HostError {
+  QString message;
+};
+
+// What an operation without a result gives on success.
+struct HostDone {};
+
+// An operation's outcome: its whole result or an error text, never a partial result.
+template <typename T>
+class HostResult {
+ public:
+  HostResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+  HostResult(HostError error) : m_state(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return m_state.index() == 0; }
+  const T& value() const { return std::get<0>(m_state); }
+  T& value() { return std::get<0>(m_state); }
+  const QString& error() const { return std::get<1>(m_state).message; }
+
+ private:
+  std::variant<T, HostError> m_state;
+};
+
+template <typename T>
+using HostCallback = std::function<void(HostResult<T>)>;
+
+struct ExecuteResult {
+  qint64 rowsAffected = 0;
+  qint64 lastInsertId = 0;
+};
+
+// One file type of the save dialog; extensions without the dot.
+struct FileFilter {
+  QString name;
+  QStringList extensions;
+};
+
+// Every operation answers through its callback on the caller's thread, after the call returned;
+// a caller that may be gone by then guards its captures (QPointer). A call the host refuses
+// answers with an error and does nothing.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Opens the database by its id ("sqlite:kelvora.db"), applying pending migrations; gives the
+  // handle that the other database operations take.
+  virtual void dbLoad(const QString& database, HostCallback<QString> done) = 0;
+  // One statement with $1, $2, ... bound from values (a JSON array; null binds nothing).
+  virtual void dbExecute(const QString& db, const QString& sql, const Json& values,
+                         HostCallback<ExecuteResult> done) = 0;
+  // Gives a JSON array of row objects keyed by column name or alias.
+  virtual void dbSelect(const QString& db, const QString& sql, const Json& values,
+                        HostCallback<Json> done) = 0;
+  virtual void dbClose(const QString& db, HostCallback<HostDone> done) = 0;
+
+  // The chosen absolute path, or nullopt when the user cancelled (no failure).
+  virtual void fileSaveDialog(const QString& defaultPath, const FileFilter& filter,
+                              HostCallback<std::optional<QString>> done) = 0;
+  // Both write the whole file atomically; fileWriteText's bytes are the text in UTF-8.
+  virtual void fileWrite(const QString& path, const QByteArray& bytes,
+                         HostCallback<HostDone> done) = 0;
+  virtual void fileWriteText(const QString& path, const QByteArray& utf8Text,
+                             HostCallback<HostDone> done) = 0;
+  virtual void urlOpen(const QString& url, HostCallback<HostDone> done) = 0;
+  // Shows the files selected in the system's file manager.
+  virtual void fileReveal(const QStringList& paths, HostCallback<HostDone> done) = 0;
+
+  virtual void appVersion(HostCallback<QString> done) = 0;
+  // Starts the installed program again and ends this one.
+  virtual void appRelaunch(HostCallback<HostDone> done) = 0;
+  // Ending the application; the main window's permissions refuse it.
+  virtual void appExit(HostCallback<HostDone> done) = 0;
+
+  // The stored secret, or nullopt when the entry was never written.
+  virtual void credentialRead(const QString& entry, HostCallback<std::optional<QString>> done) = 0;
+  virtual void credentialWrite(const QString& entry, const QString& secret,
+                               HostCallback<HostDone> done) = 0;
+  // Deleting an entry that does not exist succeeds.
+  virtual void credentialDelete(const QString& entry, HostCallback<HostDone> done) = 0;
+};
+
+// The host wired for this run, or nullptr when the application runs without one.
+Host* wiredHost();
+bool hasHost();
+// The entry point wires the native host once; tests wire a fake and unwire it with nullptr.
+void wireHost(Host* host);
+
+// Wires a host for one scope and restores the previous one at its end.
+class ScopedHostWiring {
+ public:
+  explicit ScopedHostWiring(Host* host);
+  ~ScopedHostWiring();
+  ScopedHostWiring(const ScopedHostWiring&) = delete;
+  ScopedHostWiring& operator=(const ScopedHostWiring&) = delete;
+
+ private:
+  Host* m_previous;
+};
+
+}  // namespace kelvora

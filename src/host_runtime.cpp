@@ -1,0 +1,79 @@
+#include "src/host_runtime.h"
+
+#include "data/store/migrations.h"
+#include "src/credential_store.h"
+#include "src/desktop_opener.h"
+#include "src/native_host.h"
+#include "src/process_control.h"
+#include "src/save_dialog.h"
+#include "src/sql_service.h"
+
+#include <QThread>
+
+#include <exception>
+#include <stdexcept>
+
+namespace kelvora {
+
+namespace {
+constexpr uint kTablesStackBytes = 8u * 1024u * 1024u;
+}  // namespace
+
+StartupTables buildStartupTables() {
+  StartupTables tables;
+  std::exception_ptr failure;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      tables.config = buildAppConfig();
+      tables.capability = mainCapability();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  thread->setStackSize(kTablesStackBytes);
+  thread->start();
+  if (!thread->wait() || !thread->isFinished()) {
+    throw std::runtime_error("the configuration thread did not finish");
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (tables.config.productName.isEmpty() || tables.capability.groups.isEmpty()) {
+    throw std::runtime_error("the configuration thread could not run");
+  }
+  return tables;
+}
+
+HostRuntime::HostRuntime(Options options) {
+  // 1. The database's migrations, version 1 then 2.
+  const MigrationList migrations = databaseMigrations();
+
+  // 2. The services in their order: restart, files (the host writes them itself), dialogs, the
+  //    database with its migrations, the opener, then the credential store.
+  m_process = std::make_unique<SystemProcessControl>();
+  m_saveDialog = std::make_unique<NativeSaveDialog>(options.dialogParent);
+  m_sql = std::make_unique<SqlService>();
+  m_sql->registerDatabase(QString::fromLatin1(kDatabaseId), migrations);
+  m_opener = std::make_unique<SystemOpener>();
+  auto credentials = std::make_unique<KeychainCredentialStore>(options.credentialService);
+
+  // 3. The configuration and permission tables, once.
+  m_tables = buildStartupTables();
+  m_folders = options.folders ? *options.folders : appFoldersFor(m_tables.config.identifier);
+  m_sql->setFolder(m_folders.config);
+  if (options.credentialService.isEmpty()) credentials->setService(m_tables.config.identifier);
+  m_credentials = std::move(credentials);
+
+  HostServices services;
+  services.sql = m_sql.get();
+  services.saveDialog = m_saveDialog.get();
+  services.opener = m_opener.get();
+  services.process = m_process.get();
+  services.credentials = m_credentials.get();
+  m_host = std::make_unique<NativeHost>(PermissionGuard(m_tables.capability, m_folders),
+                                        m_tables.config.version, services);
+  m_localStorage = std::make_unique<FileKeyValueStorage>(
+      m_folders.config + QLatin1Char('/') + QString::fromLatin1(kLocalStorageFileName));
+}
+
+HostRuntime::~HostRuntime() = default;
+
+}  // namespace kelvora

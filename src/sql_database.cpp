@@ -1,0 +1,287 @@
+#include "src/sql_database.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace kelvora {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr char kBookkeeping[] =
+    "CREATE TABLE IF NOT EXISTS _kelvora_migrations (version INTEGER PRIMARY KEY, "
+    "description TEXT NOT NULL, checksum TEXT NOT NULL, installed_on TEXT NOT NULL)";
+
+// Finalizes the statement however the scope ends.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &m_stmt, &tail) != SQLITE_OK) {
+      throw SqlError(sqlite3_errmsg(db));
+    }
+    if (!m_stmt) throw SqlError("The statement is empty.");
+    // Anything after the first statement must be blank or a comment.
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) {
+      sqlite3_finalize(m_stmt);
+      throw SqlError("Only one statement may be given at a time.");
+    }
+  }
+  ~Statement() { sqlite3_finalize(m_stmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return m_stmt; }
+
+ private:
+  sqlite3_stmt* m_stmt = nullptr;
+};
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// The value number a placeholder stands for: $N and ?N by their number, a bare ? by position.
+size_t placeholderNumber(sqlite3_stmt* stmt, int index) {
+  const char* name = sqlite3_bind_parameter_name(stmt, index);
+  if (!name) return size_t(index);
+  const std::string_view text(name);
+  size_t number = 0;
+  if (text.size() > 1 && (text[0] == '$' || text[0] == '?')) {
+    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + text.size(), number);
+    if (ec == std::errc() && end == text.data() + text.size() && number > 0) return number;
+  }
+  throw SqlError("The placeholder " + std::string(text) + " is not supported; use $1, $2, ...");
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const Json& value) {
+  int rc = SQLITE_OK;
+  switch (value.type()) {
+    case Json::value_t::null:
+      rc = sqlite3_bind_null(stmt, index);
+      break;
+    case Json::value_t::boolean:
+      rc = sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
+      break;
+    case Json::value_t::number_integer:
+      rc = sqlite3_bind_int64(stmt, index, value.get<std::int64_t>());
+      break;
+    case Json::value_t::number_unsigned: {
+      const auto number = value.get<std::uint64_t>();
+      rc = number <= std::uint64_t(std::numeric_limits<std::int64_t>::max())
+               ? sqlite3_bind_int64(stmt, index, std::int64_t(number))
+               : sqlite3_bind_double(stmt, index, double(number));
+      break;
+    }
+    case Json::value_t::number_float:
+      rc = sqlite3_bind_double(stmt, index, value.get<double>());
+      break;
+    case Json::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      rc =
+          sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+    }
+    default: {
+      // Lists and objects travel as their JSON text.
+      const std::string text = toJsonText(value);
+      rc =
+          sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+    }
+  }
+  if (rc != SQLITE_OK) throw SqlError(sqlite3_errstr(rc));
+}
+
+void bindValues(sqlite3_stmt* stmt, const Json& values) {
+  if (!values.is_null() && !values.is_array()) throw SqlError("The values must be a list.");
+  const size_t given = values.is_array() ? values.size() : 0;
+  const int count = sqlite3_bind_parameter_count(stmt);
+  size_t highest = 0;
+  for (int index = 1; index <= count; ++index) {
+    const size_t number = placeholderNumber(stmt, index);
+    if (number > given) {
+      throw SqlError("No value was given for $" + std::to_string(number) + ".");
+    }
+    highest = std::max(highest, number);
+    bindValue(stmt, index, values[number - 1]);
+  }
+  if (given > highest) {
+    throw SqlError(std::to_string(given) + " values were given for " + std::to_string(highest) +
+                   " placeholders.");
+  }
+}
+
+Json columnValue(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+      return Json(std::int64_t(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+      return Json(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      return Json(std::string(text, size_t(sqlite3_column_bytes(stmt, column))));
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+      Json list = Json::array();
+      for (int i = 0, n = sqlite3_column_bytes(stmt, column); i < n; ++i) list.push_back(bytes[i]);
+      return list;
+    }
+    default:
+      return Json(nullptr);
+  }
+}
+
+// Steps through every row; onRow sees each one.
+template <typename OnRow>
+void runStatement(sqlite3* db, sqlite3_stmt* stmt, OnRow&& onRow) {
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return;
+    if (rc != SQLITE_ROW) throw SqlError(sqlite3_errmsg(db));
+    onRow(stmt);
+  }
+}
+
+void exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = message ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    throw SqlError(text);
+  }
+}
+
+std::string checksumOf(const QString& sql) {
+  return QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+}  // namespace
+
+SqlDatabase::~SqlDatabase() { close(); }
+
+void SqlDatabase::close() {
+  if (m_db) sqlite3_close_v2(m_db);
+  m_db = nullptr;
+}
+
+void SqlDatabase::open(const QString& filePath, const MigrationList& migrations) {
+  close();
+  const QString folder = QFileInfo(filePath).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    throw SqlError("Could not create the folder " + utf8(QDir::toNativeSeparators(folder)) + ".");
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(utf8(filePath).c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    throw SqlError("Could not open " + utf8(QDir::toNativeSeparators(filePath)) + ": " + message);
+  }
+  m_db = db;
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  try {
+    migrate(migrations);
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void SqlDatabase::migrate(const MigrationList& migrations) {
+  std::map<int, const Migration*> known;
+  for (const Migration& migration : migrations) {
+    if (migration.version < 1 || !known.emplace(migration.version, &migration).second) {
+      throw SqlError("Migration version " + std::to_string(migration.version) +
+                     " is not valid or given twice.");
+    }
+  }
+  exec(m_db, kBookkeeping);
+  std::map<int, std::string> applied;
+  {
+    Statement stmt(m_db, "SELECT version, checksum FROM _kelvora_migrations");
+    runStatement(m_db, stmt.get(), [&](sqlite3_stmt* row) {
+      applied[sqlite3_column_int(row, 0)] =
+          reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+    });
+  }
+  for (const auto& [version, checksum] : applied) {
+    const auto it = known.find(version);
+    if (it == known.end()) {
+      throw SqlError("The database has migration " + std::to_string(version) +
+                     ", which this version of the program does not know.");
+    }
+    if (checksumOf(it->second->sql) != checksum) {
+      throw SqlError("Migration " + std::to_string(version) +
+                     " was changed after it had been applied to the database.");
+    }
+  }
+  for (const auto& [version, migration] : known) {
+    if (applied.count(version)) continue;
+    try {
+      exec(m_db, "BEGIN IMMEDIATE");
+      exec(m_db, utf8(migration->sql).c_str());
+      Statement record(m_db,
+                       "INSERT INTO _kelvora_migrations (version, description, checksum, "
+                       "installed_on) VALUES ($1, $2, $3, $4)");
+      const std::string now = utf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+      bindValues(record.get(), Json::array({version, utf8(migration->description),
+                                            checksumOf(migration->sql), now}));
+      runStatement(m_db, record.get(), [](sqlite3_stmt*) {});
+      exec(m_db, "COMMIT");
+    } catch (const SqlError& error) {
+      if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw SqlError("Migration " + std::to_string(version) + " (" + utf8(migration->description) +
+                     ") failed: " + error.what());
+    }
+  }
+}
+
+ExecuteResult SqlDatabase::execute(const QString& sql, const Json& values) {
+  if (!m_db) throw SqlError("The database is not open.");
+  Statement stmt(m_db, utf8(sql));
+  bindValues(stmt.get(), values);
+  const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+  runStatement(m_db, stmt.get(), [](sqlite3_stmt*) {});
+  // sqlite3_changes64 keeps the count of an earlier statement when this one changed nothing.
+  const bool changed = sqlite3_total_changes64(m_db) != before;
+  return {changed ? qint64(sqlite3_changes64(m_db)) : 0, qint64(sqlite3_last_insert_rowid(m_db))};
+}
+
+Json SqlDatabase::select(const QString& sql, const Json& values) {
+  if (!m_db) throw SqlError("The database is not open.");
+  Statement stmt(m_db, utf8(sql));
+  bindValues(stmt.get(), values);
+  Json rows = Json::array();
+  runStatement(m_db, stmt.get(), [&rows](sqlite3_stmt* row) {
+    Json object = Json::object();
+    for (int column = 0, n = sqlite3_column_count(row); column < n; ++column) {
+      object[sqlite3_column_name(row, column)] = columnValue(row, column);
+    }
+    rows.push_back(std::move(object));
+  });
+  return rows;
+}
+
+QList<int> SqlDatabase::appliedVersions() {
+  QList<int> versions;
+  for (const Json& row :
+       select(QStringLiteral("SELECT version FROM _kelvora_migrations ORDER BY version"), Json())) {
+    versions.append(row["version"].get<int>());
+  }
+  return versions;
+}
+
+}  // namespace kelvora
