@@ -9,6 +9,12 @@ using OptText = c::Optional<c::Text>;
 using DrawDayCodec = c::Map<c::List<c::Text>>;
 using Officials = c::Optional<c::List<c::Entity<Official>>>;
 using Organisers = c::Optional<c::List<c::Text>>;
+
+// The draw is a list, not an object: it reads back when writing it again gives the same value.
+struct DrawOrderCodec {
+  static DrawOrder read(const Json* v) { return v ? DrawOrder::fromJson(*v) : DrawOrder{}; }
+  static std::optional<Json> write(const DrawOrder& x) { return x.toJson(); }
+};
 }  // namespace
 
 constexpr auto officialFields = [](auto& io, auto& e) {
@@ -83,7 +89,7 @@ constexpr auto competitionFields = [](auto& io, auto& e) {
   io.template field<c::List<c::Entity<Team>>>("teams", e.teams);
   io.template field<c::List<c::Entity<Angler>>>("anglers", e.anglers);
   io.template field<c::List<c::Entity<CompetitionDay>>>("days", e.days);
-  io.template field<c::Optional<c::Entity<DrawOrder>>>("drawOrder", e.drawOrder);
+  io.template field<c::Optional<DrawOrderCodec>>("drawOrder", e.drawOrder);
   io.template field<c::Optional<c::List<c::Entity<HeavyFish>>>>("heavyFish", e.heavyFish);
 };
 
