@@ -222,7 +222,11 @@ std::vector<ChangeItem> diffChangeMaps(const ChangeMap& before, const ChangeMap&
 }
 
 ChangeMap applyChanges(const ChangeMap& map, const std::vector<ChangeItem>& changes) {
-  ChangeMap out = map;
+  return applyChanges(ChangeMap(map), changes);
+}
+
+ChangeMap applyChanges(ChangeMap&& map, const std::vector<ChangeItem>& changes) {
+  ChangeMap out = std::move(map);
   for (const auto& change : changes) out.set(change.key, change.value);
   return out;
 }

@@ -131,6 +131,9 @@ ChangeMap flattenRecord(const CompetitionRecord& record, const ChangeMap* previo
 // The record the map describes, or nullopt when it lacks `meta` or `rules`.
 std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const ChangeMap& map,
                                                const std::string& updatedAt);
+// The same, moving the values out of a map that is not needed afterwards.
+std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&& map,
+                                               const std::string& updatedAt);
 
 // The value's JSON text with every object's fields in ascending name order, for comparing values
 // whatever their field order; never stored or sent.
@@ -148,6 +151,8 @@ std::vector<ChangeItem> diffChangeMaps(const ChangeMap& before, const ChangeMap&
 
 // A copy of the map with the changes applied in order; a null value removes the key.
 ChangeMap applyChanges(const ChangeMap& map, const std::vector<ChangeItem>& changes);
+// The same on a map that is not needed afterwards, without copying it.
+ChangeMap applyChanges(ChangeMap&& map, const std::vector<ChangeItem>& changes);
 
 // Whether the last item keyed `deleted` holds exactly true.
 bool hasDeletedMark(const std::vector<ChangeItem>& items);

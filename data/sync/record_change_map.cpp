@@ -9,12 +9,21 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace kelvora {
 
 namespace {
 
 const Json* field(const Json& object, const char* name) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+Json* field(Json& object, const char* name) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(name);
   return it == object.end() ? nullptr : &*it;
@@ -67,12 +76,12 @@ class OrderNumbers {
   double m_next = 0;
 };
 
-void addList(ChangeMap& map, const Json* list, const char* kind, OrderNumbers& orders) {
-  if (!list || !list->is_array()) return;
+void addList(ChangeMap& map, Json& list, const char* kind, OrderNumbers& orders) {
+  if (!list.is_array()) return;
   std::size_t index = 0;
-  for (const auto& item : *list) {
-    std::string key = std::string(kind) + ':' + keyPart(field(item, "id"));
-    Json value = item;
+  for (auto& item : list) {
+    std::string key = std::string(kind) + ':' + keyPart(field(std::as_const(item), "id"));
+    Json value = std::move(item);
     if (value.is_object()) value["_o"] = orders.orderFor(key, index);
     map.set(std::move(key), std::move(value));
     ++index;
@@ -84,26 +93,30 @@ constexpr const char* kDayMaps[][2] = {{"catches", "catch"},
                                        {"teamPenalties", "tpen"},
                                        {"teamBonus", "bonus"}};
 
-bool isDayMap(const std::string& name) {
-  return std::any_of(std::begin(kDayMaps), std::end(kDayMaps),
-                     [&](const auto& pair) { return name == pair[0]; });
+// The map's index in kDayMaps by its field name (column 0) or key kind (column 1); past the end
+// when it is none of them.
+std::size_t dayMapIndex(std::string_view name, int column) {
+  std::size_t i = 0;
+  while (i < std::size(kDayMaps) && name != kDayMaps[i][column]) ++i;
+  return i;
 }
 
-void addDay(ChangeMap& map, const Json& day) {
-  const Json* number = field(day, "day");
+void addDay(ChangeMap& map, Json& day) {
+  const Json* number = field(std::as_const(day), "day");
   const std::string n = keyPart(number);
   Json layout = Json::object();
   if (number) layout["day"] = *number;
   if (day.is_object()) {
     for (auto it = day.begin(); it != day.end(); ++it)
-      if (it.key() != "day" && !isDayMap(it.key())) layout[it.key()] = it.value();
+      if (it.key() != "day" && dayMapIndex(it.key(), 0) == std::size(kDayMaps)) layout[it.key()] = std::move(it.value());
   }
   map.set("day:" + n, std::move(layout));
   for (const auto& [name, kind] : kDayMaps) {
-    const Json* entries = field(day, name);
+    Json* entries = field(day, name);
     if (!entries || !entries->is_object()) continue;
+    const std::string prefix = std::string(kind) + ':' + n + ':';
     for (auto it = entries->begin(); it != entries->end(); ++it)
-      map.set(std::string(kind) + ':' + n + ':' + it.key(), it.value());
+      map.set(prefix + it.key(), std::move(it.value()));
   }
 }
 
@@ -122,15 +135,51 @@ struct Ordered {
 };
 
 Json sortedList(std::vector<Ordered> items) {
-  const QCollator collator{QLocale(QLocale::English, QLocale::SouthAfrica)};
+  std::optional<QCollator> collator;  // only entries with equal _o need it
   std::stable_sort(items.begin(), items.end(), [&](const Ordered& a, const Ordered& b) {
     if (a.order != b.order) return a.order < b.order;
-    return collator.compare(QString::fromStdString(a.id), QString::fromStdString(b.id)) < 0;
+    if (!collator) collator.emplace(QLocale(QLocale::English, QLocale::SouthAfrica));
+    return collator->compare(QString::fromStdString(a.id), QString::fromStdString(b.id)) < 0;
   });
   Json list = Json::array();
   for (auto& item : items) list.push_back(std::move(item.value));
   return list;
 }
+
+// An object built key by key: a key set again keeps its place and takes the later value, found
+// without the linear search of a JSON object's own lookup.
+class ObjectBuilder {
+ public:
+  void set(const std::string& key, Json value) {
+    const auto [it, added] = m_index.try_emplace(key, m_items.size());
+    if (added)
+      m_items.emplace_back(key, std::move(value));
+    else
+      m_items[it->second].second = std::move(value);
+  }
+  void reset() {
+    m_items.clear();
+    m_index.clear();
+  }
+  Json take() {
+    Json out = Json::object();
+    auto& items = static_cast<std::vector<std::pair<const std::string, Json>>&>(
+        out.get_ref<Json::object_t&>());
+    items.reserve(m_items.size());
+    for (auto& [key, value] : m_items) items.emplace_back(std::move(key), std::move(value));
+    reset();
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Json>> m_items;
+  std::unordered_map<std::string, std::size_t> m_index;
+};
+
+struct DayParts {
+  Json fields;
+  ObjectBuilder maps[std::size(kDayMaps)];
+};
 
 Json emptyDay(double n) {
   return Json{{"day", orderNumber(n)},          {"subZones", Json::array()},
@@ -141,41 +190,59 @@ Json emptyDay(double n) {
 }  // namespace
 
 ChangeMap flattenRecord(const CompetitionRecord& record, const ChangeMap* previous) {
-  const Json whole = record.toJson();
-  const Json* competitionJson = field(whole, "competition");
-  const Json competition = competitionJson ? *competitionJson : Json::object();
+  // The record's JSON is ours alone: its pieces are moved into the map, never copied.
+  Json whole = record.toJson();
+  Json competition = Json::object();
+  if (Json* found = field(whole, "competition"); found && found->is_object())
+    competition = std::move(*found);
+  auto take = [&competition](const char* name) {
+    Json piece;
+    if (Json* found = field(competition, name)) piece = std::move(*found);
+    return piece;
+  };
+  Json teams = take("teams");
+  Json anglers = take("anglers");
+  Json days = take("days");
+  Json draw = take("drawOrder");
+  Json heavyFish = take("heavyFish");
 
   Json rest = Json::object();
-  if (competition.is_object()) {
-    for (auto it = competition.begin(); it != competition.end(); ++it) {
-      const std::string& name = it.key();
-      if (name != "teams" && name != "anglers" && name != "days" && name != "drawOrder" &&
-          name != "heavyFish")
-        rest[name] = it.value();
-    }
+  for (auto it = competition.begin(); it != competition.end(); ++it) {
+    const std::string& name = it.key();
+    if (name != "teams" && name != "anglers" && name != "days" && name != "drawOrder" &&
+        name != "heavyFish")
+      rest[name] = std::move(it.value());
   }
   Json meta = Json::object();
-  if (const Json* name = field(whole, "name")) meta["name"] = *name;
-  if (const Json* createdAt = field(whole, "createdAt")) meta["createdAt"] = *createdAt;
+  if (Json* name = field(whole, "name")) meta["name"] = std::move(*name);
+  if (Json* createdAt = field(whole, "createdAt")) meta["createdAt"] = std::move(*createdAt);
   meta["competition"] = std::move(rest);
 
   ChangeMap map;
   map.set("meta", std::move(meta));
-  if (const Json* rules = field(whole, "rules")) map.set("rules", *rules);
-  if (const Json* draw = field(competition, "drawOrder")) map.set("draw", *draw);
+  if (Json* rules = field(whole, "rules")) map.set("rules", std::move(*rules));
+  map.set("draw", std::move(draw));  // null, and so left out, when there is no draw
 
   OrderNumbers orders(previous);
-  addList(map, field(competition, "teams"), "team", orders);
-  addList(map, field(competition, "anglers"), "angler", orders);
-  addList(map, field(competition, "heavyFish"), "heavy", orders);
+  addList(map, teams, "team", orders);
+  addList(map, anglers, "angler", orders);
+  addList(map, heavyFish, "heavy", orders);
 
-  if (const Json* days = field(competition, "days"); days && days->is_array())
-    for (const auto& day : *days) addDay(map, day);
+  if (days.is_array())
+    for (auto& day : days) addDay(map, day);
   return map;
 }
 
-std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const ChangeMap& map,
-                                               const std::string& updatedAt) {
+namespace {
+
+// The map's value, moved out when the map is the caller's to consume.
+Json valueOf(const Json& value, bool steal) {
+  // Only reached with steal for a map passed as an rvalue, which is not const.
+  return steal ? std::move(const_cast<Json&>(value)) : value;
+}
+
+std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap& map,
+                                         const std::string& updatedAt, bool steal) {
   const Json* meta = map.find("meta");
   const Json* rules = map.find("rules");
   if (!meta || !rules) return std::nullopt;
@@ -183,12 +250,7 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const Chan
   std::vector<Ordered> teams;
   std::vector<Ordered> anglers;
   std::vector<Ordered> heavyFish;
-  std::map<double, Json> days;
-  auto dayFor = [&](double n) -> Json& {
-    auto it = days.find(n);
-    if (it == days.end()) it = days.emplace(n, emptyDay(n)).first;
-    return it->second;
-  };
+  std::map<double, DayParts> days;
 
   for (const auto& entry : map) {
     const ChangeKey key = parseChangeKey(entry.key);
@@ -197,37 +259,54 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const Chan
                                  : key.kind == "heavy"  ? &heavyFish
                                                         : nullptr;
     if (list) {
-      list->push_back({orderOf(&entry.value).value_or(0), key.id, withoutOrder(entry.value)});
+      Json value = valueOf(entry.value, steal);
+      const double order = orderOf(&value).value_or(0);
+      if (value.is_object()) value.erase("_o");
+      list->push_back({order, key.id, std::move(value)});
       continue;
     }
     const bool isDay = key.kind == "day";
-    const auto* dayMap = std::find_if(std::begin(kDayMaps), std::end(kDayMaps),
-                                      [&](const auto& pair) { return key.kind == pair[1]; });
-    if (!isDay && dayMap == std::end(kDayMaps)) continue;
+    const std::size_t mapIndex = dayMapIndex(key.kind, 1);
+    if (!isDay && mapIndex == std::size(kDayMaps)) continue;
     // A key whose day is no number names no day; it cannot be placed and is left out.
     const auto n = dayNumber(key.id);
     if (!n) continue;
-    Json& day = dayFor(*n);
-    if (isDay) {
-      if (entry.value.is_object())
-        for (auto it = entry.value.begin(); it != entry.value.end(); ++it) day[it.key()] = it.value();
-    } else {
-      Json& target = day[(*dayMap)[0]];
-      if (!target.is_object()) target = Json::object();
-      target[key.sub] = entry.value;
+    auto [at, created] = days.try_emplace(*n);
+    DayParts& day = at->second;
+    if (created) day.fields = emptyDay(*n);
+    if (!isDay) {
+      day.maps[mapIndex].set(key.sub, valueOf(entry.value, steal));
+    } else if (entry.value.is_object()) {
+      for (auto it = entry.value.begin(); it != entry.value.end(); ++it) {
+        const std::size_t fieldMap = dayMapIndex(it.key(), 0);
+        if (fieldMap == std::size(kDayMaps)) {
+          day.fields[it.key()] = valueOf(it.value(), steal);
+          continue;
+        }
+        // A whole map in the day's own value replaces what that map held so far.
+        day.maps[fieldMap].reset();
+        if (it.value().is_object())
+          for (auto item = it.value().begin(); item != it.value().end(); ++item)
+            day.maps[fieldMap].set(item.key(), valueOf(item.value(), steal));
+      }
     }
   }
 
   Json competition = Json::object();
   if (const Json* name = field(*meta, "name")) competition["name"] = *name;
   if (const Json* fields = field(*meta, "competition"); fields && fields->is_object())
-    for (auto it = fields->begin(); it != fields->end(); ++it) competition[it.key()] = it.value();
+    for (auto it = fields->begin(); it != fields->end(); ++it)
+      competition[it.key()] = valueOf(it.value(), steal);
   competition["teams"] = sortedList(std::move(teams));
   competition["anglers"] = sortedList(std::move(anglers));
   Json dayList = Json::array();
-  for (auto& [n, day] : days) dayList.push_back(std::move(day));
+  for (auto& [n, day] : days) {
+    for (std::size_t i = 0; i < std::size(kDayMaps); ++i)
+      day.fields[kDayMaps[i][0]] = day.maps[i].take();
+    dayList.push_back(std::move(day.fields));
+  }
   competition["days"] = std::move(dayList);
-  if (const Json* draw = map.find("draw")) competition["drawOrder"] = *draw;
+  if (const Json* draw = map.find("draw")) competition["drawOrder"] = valueOf(*draw, steal);
   if (!heavyFish.empty()) competition["heavyFish"] = sortedList(std::move(heavyFish));
 
   Json record = Json::object();
@@ -235,9 +314,21 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const Chan
   if (const Json* name = field(*meta, "name")) record["name"] = *name;
   if (const Json* createdAt = field(*meta, "createdAt")) record["createdAt"] = *createdAt;
   record["updatedAt"] = updatedAt;
-  record["rules"] = *rules;
+  record["rules"] = valueOf(*rules, steal);
   record["competition"] = std::move(competition);
   return CompetitionRecord::fromJson(record);
+}
+
+}  // namespace
+
+std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const ChangeMap& map,
+                                               const std::string& updatedAt) {
+  return rebuild(id, map, updatedAt, false);
+}
+
+std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&& map,
+                                               const std::string& updatedAt) {
+  return rebuild(id, map, updatedAt, true);
 }
 
 }  // namespace kelvora
