@@ -1,5 +1,7 @@
 #include "core/model/competition.h"
 
+#include "core/model/text_util.h"
+
 namespace kelvora {
 
 namespace c = json_codec;
@@ -75,6 +77,14 @@ DrawOrder DrawOrder::fromJson(const Json& json) {
 
 Json DrawOrder::toJson() const { return *c::List<DrawDayCodec>::write(days); }
 
+namespace {
+// The draw order is stored as a list, so the object codec Entity never reads it.
+struct DrawOrderCodec {
+  static DrawOrder read(const Json* v) { return v ? DrawOrder::fromJson(*v) : DrawOrder{}; }
+  static std::optional<Json> write(const DrawOrder& x) { return x.toJson(); }
+};
+}  // namespace
+
 constexpr auto competitionFields = [](auto& io, auto& e) {
   io.template field<c::Text>("name", e.name);
   io.template field<OptText>("section", e.section);
@@ -135,8 +145,14 @@ Competition newCompetition(const std::string& name, const RuleSet& rules,
   k.level = details.level;
   k.dates = details.dates;
   k.venue = details.venue;
-  k.organisers = details.organisers;
-  k.officials = details.officials;
+  // Absent rather than empty; officials without a name are left out.
+  if (details.organisers && !details.organisers->empty()) k.organisers = details.organisers;
+  if (details.officials) {
+    std::vector<Official> named;
+    for (const auto& official : *details.officials)
+      if (!trimText(official.name).empty()) named.push_back(official);
+    if (!named.empty()) k.officials = std::move(named);
+  }
   const int days = rules.structure.days;
   for (int day = 1; day <= days; ++day) {
     CompetitionDay entry;

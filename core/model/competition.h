@@ -1,4 +1,8 @@
 // The record of one competition: CompetitionRecord and the Competition inside it.
+//
+// Every entity reads and writes itself (fromJson, toJson) as json_fields.h describes: reading
+// never throws, a value of the wrong shape reads as a fallback and is written back unchanged,
+// unknown keys survive, and absent, null and false stay apart where the record keeps them apart.
 #pragma once
 
 #include "core/model/competition_day.h"
@@ -135,7 +139,8 @@ struct CompetitionDetails {
 };
 
 // A competition named `name` with the details, no teams or anglers and structure.days empty days.
-// Pass the rules after applySectionStructure, so the day count is final.
+// Pass the rules after applySectionStructure, so the day count is final. Officials without a name
+// are dropped; an empty list of organisers or officials leaves the key out.
 Competition newCompetition(const std::string& name, const RuleSet& rules,
                            const CompetitionDetails& details);
 

@@ -1,6 +1,7 @@
 #include "core/model/rules_file.h"
 
 #include "core/model/built_in_rule_sets.h"
+#include "core/model/file_names.h"
 #include "core/model/json_fields.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ std::string rulesFileText(const RuleSet& rules) {
   for (auto it = body.begin(); it != body.end(); ++it)
     if (it.key() != "format") file[it.key()] = it.value();
   return toJsonText(file, 2);
+}
+
+std::string rulesFileName(const RuleSet& rules) {
+  return safeFileName(rules.name + " " + rules.version, kRulesFileExtension);
 }
 
 std::vector<int> rotationFromShift(int shift, int days, int zoneCount) {

@@ -39,6 +39,9 @@ inline constexpr std::size_t kMaxRuleZones = 1000;
 // newline.
 std::string rulesFileText(const RuleSet& rules);
 
+// The file name of an exported set: its name, a space and its version, made safe, ".kvrules".
+std::string rulesFileName(const RuleSet& rules);
+
 // The migrated rule set of a rules file. Throws RuleFileError: NotRuleSet for text that is not
 // JSON, not an object, without the format, with a schemaVersion that is not a number, without one
 // of the sections structure, catch, handicaps, zonePlacing, individual and team, too large, too

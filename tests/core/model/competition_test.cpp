@@ -19,6 +19,28 @@ TEST(Competition, NewCompetitionHasEmptyDaysAndTheDetails) {
       R"({"day":3,"subZones":[],"catches":{},"anglerPenalties":{},"teamPenalties":{},"teamBonus":{}}]})");
 }
 
+Official official(const char* role, const char* name) {
+  Official o;
+  o.role = role;
+  o.name = name;
+  return o;
+}
+
+TEST(Competition, NewCompetitionLeavesOutEmptyListsAndNamelessOfficials) {
+  CompetitionDetails details;
+  details.organisers = std::vector<std::string>{};
+  details.officials = std::vector<Official>{official("chief", " "), official("zone", "")};
+  const Competition empty = newCompetition("P", defaultRuleSet(), details);
+  EXPECT_FALSE(empty.organisers.has_value());
+  EXPECT_FALSE(empty.officials.has_value());
+
+  details.officials->push_back(official("zone", "Koos"));
+  const Competition named = newCompetition("P", defaultRuleSet(), details);
+  ASSERT_TRUE(named.officials.has_value());
+  ASSERT_EQ(named.officials->size(), 1u);
+  EXPECT_EQ(named.officials->front().name, "Koos");
+}
+
 TEST(Competition, NewRecordOwnsItsRules) {
   RuleSet rules = defaultRuleSet();
   const CompetitionRecord record =

@@ -1,4 +1,6 @@
+#include "core/model/built_in_rule_sets.h"
 #include "core/model/file_names.h"
+#include "core/model/rules_file.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,8 @@ TEST(FileNames, SafeFileName) {
   };
   for (const auto& c : cases) EXPECT_EQ(safeFileName(c.title, "kvrules"), c.expected) << c.title;
   EXPECT_EQ(safeFileName("Results", "pdf"), "Results.pdf");
+  EXPECT_EQ(rulesFileName(*findBuiltInRuleSet("trevan-bank")),
+            "TREVAN Oewerhengel Bank Angling 2025.2.kvrules");
 }
 
 }  // namespace

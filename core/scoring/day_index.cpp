@@ -1,0 +1,111 @@
+#include "core/scoring/day_index.h"
+
+#include "core/scoring/catch_arithmetic.h"
+
+#include <cstddef>
+#include <string>
+
+namespace kelvora {
+
+CompetitionIndex indexCompetition(const std::vector<Angler>& anglers,
+                                  const std::vector<Team>& teams) {
+  CompetitionIndex index;
+  index.anglers = &anglers;
+  index.anglerById.reserve(anglers.size());
+  for (std::size_t i = 0; i < anglers.size(); ++i)
+    index.anglerById.insert_or_assign(anglers[i].id, static_cast<int>(i));
+  index.teamById.reserve(teams.size());
+  for (std::size_t t = 0; t < teams.size(); ++t)
+    index.teamById.insert_or_assign(teams[t].id, static_cast<int>(t));
+  index.anglerTeam.reserve(anglers.size());
+  for (const Angler& angler : anglers)
+    index.anglerTeam.push_back(angler.teamId.hasValue() ? index.teamIndex(*angler.teamId) : -1);
+  return index;
+}
+
+int CompetitionIndex::anglerIndex(std::string_view id) const {
+  const auto it = anglerById.find(id);
+  return it == anglerById.end() ? -1 : it->second;
+}
+
+int CompetitionIndex::teamIndex(std::string_view id) const {
+  const auto it = teamById.find(id);
+  return it == teamById.end() ? -1 : it->second;
+}
+
+DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition) {
+  const std::size_t count = competition.anglers->size();
+  DayIndex index;
+  index.day = &day;
+  index.competition = &competition;
+  index.catches.assign(count, nullptr);
+  index.penalties.assign(count, 0.0);
+  index.disqualified.assign(count, 0);
+  index.tookOver.assign(count, 0);
+  index.takeoverCatch.assign(count, nullptr);
+  for (const auto& [id, entry] : day.catches) {
+    const int i = competition.anglerIndex(id);
+    if (i >= 0) index.catches[static_cast<std::size_t>(i)] = &entry;
+  }
+  for (const auto& [id, points] : day.anglerPenalties) {
+    const int i = competition.anglerIndex(id);
+    if (i >= 0) index.penalties[static_cast<std::size_t>(i)] = finiteOrZero(points);
+  }
+  if (day.disqualified) {
+    for (const auto& [id, mark] : *day.disqualified) {
+      const int i = competition.anglerIndex(id);
+      if (i >= 0) index.disqualified[static_cast<std::size_t>(i)] = mark ? 1 : 0;
+    }
+  }
+  if (day.takeovers) {
+    for (const auto& [id, reserve] : *day.takeovers) {
+      const int i = competition.anglerIndex(id);
+      if (i < 0) continue;
+      index.tookOver[static_cast<std::size_t>(i)] = 1;
+      index.takeoverCatch[static_cast<std::size_t>(i)] = day.catches.find(reserve);
+    }
+  }
+  // Only the pegs that fillers repeat are looked up, and a day has few fillers.
+  for (const SubZone& subZone : day.subZones)
+    for (const Slot& slot : subZone.slots)
+      if (slot.kind == SlotKind::Filler && slot.sourcePeg)
+        index.anglerOnPeg.emplace(*slot.sourcePeg, std::string_view());
+  if (!index.anglerOnPeg.empty()) {
+    for (const SubZone& subZone : day.subZones) {
+      for (const Slot& slot : subZone.slots) {
+        if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
+        const auto wanted = index.anglerOnPeg.find(slot.peg);
+        if (wanted != index.anglerOnPeg.end()) wanted->second = *slot.anglerId;
+      }
+    }
+    std::erase_if(index.anglerOnPeg, [](const auto& entry) { return entry.second.data() == nullptr; });
+  }
+  return index;
+}
+
+const Catch* DayIndex::catchOf(int index, std::string_view id) const {
+  return index >= 0 ? catches[static_cast<std::size_t>(index)] : day->catches.find(id);
+}
+
+bool DayIndex::isDisqualified(int index, std::string_view id) const {
+  return index >= 0 ? disqualified[static_cast<std::size_t>(index)] != 0
+                    : day->isDisqualified(std::string(id));
+}
+
+bool DayIndex::takeover(int index, std::string_view id, const Catch*& reserveCatch) const {
+  if (index >= 0) {
+    reserveCatch = takeoverCatch[static_cast<std::size_t>(index)];
+    return tookOver[static_cast<std::size_t>(index)] != 0;
+  }
+  const std::string* reserve = day->takeovers ? day->takeovers->find(id) : nullptr;
+  reserveCatch = reserve ? day->catches.find(*reserve) : nullptr;
+  return reserve != nullptr;
+}
+
+double DayIndex::anglerPenalty(int index, std::string_view id) const {
+  if (index >= 0) return penalties[static_cast<std::size_t>(index)];
+  const double* points = day->anglerPenalties.find(id);
+  return points ? finiteOrZero(*points) : 0.0;
+}
+
+}  // namespace kelvora

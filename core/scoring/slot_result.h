@@ -1,0 +1,32 @@
+// The placing of one slot of a sub-zone on one day.
+#pragma once
+
+#include "core/model/competition_day.h"
+#include "core/model/object_map.h"
+#include "core/scoring/catch_arithmetic.h"
+
+#include <optional>
+#include <string>
+
+namespace kelvora {
+
+struct SlotResult {
+  std::string zone;
+  int subZone = 0;  // the sub-zone's index within the zone, from 1
+  std::string peg;
+  SlotKind kind = SlotKind::Empty;
+  std::optional<std::string> anglerId;  // null for empty and filler slots
+  std::optional<std::string> teamId;    // null without an angler of the competition with a team
+  double fish = 0;
+  double weightKg = 0;
+  std::optional<ColumnList> groups;  // only when the scoring catch carries columns
+  double catchPoints = 0;
+  double handicap = 0;
+  double adjustedCatchPoints = 0;
+  std::optional<double> position;  // null when not placed or the day is cancelled
+  double zonePoints = 0;
+
+  bool operator==(const SlotResult&) const = default;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,186 @@
+#include "core/scoring/sub_zone_placing.h"
+
+#include "core/scoring/catch_arithmetic.h"
+#include "core/scoring/rank_with_ties.h"
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+namespace kelvora {
+namespace {
+
+// catchWithTakeover on the indexed day.
+CatchTotals catchWithTakeover(const RuleSet& rules, const DayIndex& day, int index,
+                              std::string_view id) {
+  const Catch* own = day.catchOf(index, id);
+  CatchTotals totals = own ? toTotals(*own) : CatchTotals{};
+  const Catch* theirs = nullptr;
+  if (day.takeover(index, id, theirs))
+    totals = addTotals(rules, totals, theirs ? toTotals(*theirs) : CatchTotals{});
+  return totals;
+}
+
+CatchTotals bagLimitedCatch(const RuleSet& rules, const DayIndex& day, int index,
+                            std::string_view id) {
+  CatchTotals totals = catchWithTakeover(rules, day, index, id);
+  limitTotals(rules, totals);
+  return totals;
+}
+
+// scoredCatch on the indexed day.
+CatchTotals scoredCatch(const RuleSet& rules, const DayIndex& day, int index, std::string_view id) {
+  if (day.isDisqualified(index, id)) return {};
+  return bagLimitedCatch(rules, day, index, id);
+}
+
+const Angler* anglerAt(const DayIndex& day, int index) {
+  return index >= 0 ? &day.competition->angler(index) : nullptr;
+}
+
+void clearCatch(SlotResult& slot) {
+  slot.fish = 0;
+  slot.weightKg = 0;
+  slot.catchPoints = 0;
+  slot.adjustedCatchPoints = 0;
+  slot.groups.reset();
+}
+
+double blankZonePoints(const ZonePlacingRules& placing, std::size_t slots, std::size_t placed) {
+  const double n = static_cast<double>(slots);
+  const bool descending = placing.scheme == PlacingScheme::Descending;
+  switch (placing.blankCatch) {
+    case BlankCatch::Zero:
+      return 0;
+    case BlankCatch::LastPlace:
+      return descending ? 1 : n;
+    case BlankCatch::LastPlacePlusOne:
+      return descending ? 1 : n + 1;
+    case BlankCatch::AverageUnplaced:
+      if (descending) return 1;
+      return slots - placed > 1 ? (static_cast<double>(placed) + 1 + n) / 2 : n;
+  }
+  return 0;
+}
+
+// A placed slot's tie-breaker values in rule order, rounded so that noise cannot decide.
+std::vector<double> rankingKeys(const std::vector<ZoneTieBreaker>& keys, const SlotResult& slot) {
+  std::vector<double> values;
+  values.reserve(keys.size());
+  for (const ZoneTieBreaker key : keys) {
+    switch (key) {
+      case ZoneTieBreaker::AdjustedCatchPoints:
+        values.push_back(rankingPoints(slot.adjustedCatchPoints));
+        break;
+      case ZoneTieBreaker::CatchPoints:
+        values.push_back(rankingPoints(slot.catchPoints));
+        break;
+      case ZoneTieBreaker::FishCount:
+        values.push_back(slot.fish);
+        break;
+      case ZoneTieBreaker::Weight:
+        values.push_back(rankingWeight(slot.weightKg));
+        break;
+    }
+  }
+  return values;
+}
+
+int compareKeys(const std::vector<double>& a, const std::vector<double>& b) {
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (const int order = compareHigherFirstTotal(a[k], b[k]); order != 0) return order;
+  return 0;
+}
+
+}  // namespace
+
+bool hasCatch(const SlotResult& slot) {
+  return slot.adjustedCatchPoints != 0 || slot.fish != 0 || slot.weightKg != 0;
+}
+
+void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZone,
+                  std::vector<SlotResult>& out, std::vector<int>& anglerOf) {
+  const ZonePlacingRules& placing = rules.zonePlacing;
+  const bool descending = placing.scheme == PlacingScheme::Descending;
+  const std::size_t first = out.size();
+  const std::size_t count = subZone.slots.size();
+  std::vector<bool> disqualified(count, false);
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const Slot& slot = subZone.slots[i];
+    SlotResult result;
+    result.zone = subZone.zone;
+    result.subZone = subZone.index;
+    result.peg = slot.peg;
+    result.kind = slot.kind;
+    CatchTotals scoring;
+    int anglerIndex = -1;
+    if (slot.kind == SlotKind::Angler && slot.anglerId) {
+      const std::string& id = *slot.anglerId;
+      anglerIndex = day.competition->anglerIndex(id);
+      const Angler* angler = anglerAt(day, anglerIndex);
+      disqualified[i] = day.isDisqualified(anglerIndex, id);
+      // Under ascending a disqualified angler's catch still pushes the others down.
+      scoring = disqualified[i] && !descending ? bagLimitedCatch(rules, day, anglerIndex, id)
+                                               : scoredCatch(rules, day, anglerIndex, id);
+      result.handicap = handicapFraction(rules, angler);
+      result.anglerId = id;
+      if (angler && angler->teamId.hasValue()) result.teamId = *angler->teamId;
+    } else if (slot.kind == SlotKind::Filler && slot.sourcePeg) {
+      const auto source = day.anglerOnPeg.find(*slot.sourcePeg);
+      if (source != day.anglerOnPeg.end()) {
+        const int sourceIndex = day.competition->anglerIndex(source->second);
+        scoring = scoredCatch(rules, day, sourceIndex, source->second);
+        if (rules.structure.fillerKeepsHandicap)
+          result.handicap = handicapFraction(rules, anglerAt(day, sourceIndex));
+      }
+    }
+    anglerOf.push_back(anglerIndex);
+    result.fish = scoring.fish;
+    result.weightKg = scoring.weightKg;
+    result.groups = std::move(scoring.groups);
+    result.catchPoints = catchPointsFor(rules, result.fish, result.weightKg);
+    result.adjustedCatchPoints = adjustedCatchPoints(result.catchPoints, result.handicap);
+    out.push_back(std::move(result));
+  }
+
+  SlotResult* slots = out.data() + first;
+  if (day.day && day.day->cancelled) {
+    for (std::size_t i = 0; i < count; ++i) clearCatch(slots[i]);
+    return;
+  }
+
+  std::vector<std::size_t> placed;
+  std::vector<std::vector<double>> keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!hasCatch(slots[i])) continue;
+    placed.push_back(i);
+    keys.push_back(rankingKeys(placing.tieBreakers, slots[i]));
+  }
+  const std::vector<double> positions = rankWithTies(keys, compareKeys, placing.equalPositions);
+  const double n = static_cast<double>(count);
+  const double blank = blankZonePoints(placing, count, placed.size());
+  for (std::size_t i = 0; i < count; ++i) slots[i].zonePoints = blank;
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    SlotResult& slot = slots[placed[k]];
+    slot.position = positions[k];
+    slot.zonePoints = descending ? n + 1 - positions[k] : positions[k];
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!disqualified[i]) continue;
+    slots[i].zonePoints = descending ? 0 : n + 1;
+    clearCatch(slots[i]);
+  }
+}
+
+std::vector<SlotResult> placeSubZone(const RuleSet& rules, const CompetitionDay& day,
+                                     const SubZone& subZone, const std::vector<Angler>& anglers) {
+  const CompetitionIndex competition = indexCompetition(anglers, {});
+  std::vector<SlotResult> out;
+  std::vector<int> anglerOf;
+  out.reserve(subZone.slots.size());
+  placeSubZone(rules, indexDay(day, competition), subZone, out, anglerOf);
+  return out;
+}
+
+}  // namespace kelvora

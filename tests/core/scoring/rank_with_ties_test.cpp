@@ -1,0 +1,57 @@
+#include "core/scoring/rank_with_ties.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+TEST(RankWithTies, RunsShareTheBestPlaceOrTheMeanOfTheirPlaces) {
+  struct Case {
+    std::vector<double> values;
+    std::vector<double> shared;
+    std::vector<double> averaged;
+  };
+  const Case cases[] = {
+      {{10, 8, 8, 5}, {1, 2, 2, 4}, {1, 2.5, 2.5, 4}},
+      {{5, 8, 10, 8}, {4, 2, 1, 2}, {4, 2.5, 1, 2.5}},  // positions in input order
+      {{3, 3, 3}, {1, 1, 1}, {2, 2, 2}},
+      {{1, 2, 2, 2, 0}, {4, 1, 1, 1, 5}, {4, 2, 2, 2, 5}},
+      {{7}, {1}, {1}},
+      {{}, {}, {}},
+  };
+  const auto higherFirst = [](double a, double b) { return compareHigherFirst(a, b); };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rankWithTies(c.values, higherFirst, EqualPositions::Shared), c.shared);
+    EXPECT_EQ(rankWithTies(c.values, higherFirst, EqualPositions::Averaged), c.averaged);
+  }
+}
+
+TEST(RankWithTies, TheSortIsStable) {
+  // Items equal under the comparator but different otherwise keep their input order, which the
+  // run detection relies on: a run is everything equal to its first item.
+  const std::vector<std::pair<int, char>> items = {{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}};
+  const auto byNumber = [](const std::pair<int, char>& a, const std::pair<int, char>& b) {
+    return compareHigherFirst(a.first, b.first);
+  };
+  EXPECT_EQ(rankWithTies(items, byNumber, EqualPositions::Shared),
+            (std::vector<double>{1, 3, 1, 3}));
+}
+
+TEST(RankWithTies, RoundingKeepsNoiseFromDecidingAndNaNFromBreakingTheOrder) {
+  EXPECT_EQ(rankingPoints(0 * 10 + 1.06 * 10), rankingPoints(1 * 10 + 0.06 * 10));
+  EXPECT_EQ(rankingWeight(0.1 + 0.2), rankingWeight(0.3));
+  EXPECT_NE(rankingWeight(1.0001), rankingWeight(1.0002));
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> values = {nan, 3, nan, 5};
+  const auto total = [](double a, double b) { return compareHigherFirstTotal(a, b); };
+  EXPECT_EQ(rankWithTies(values, total, EqualPositions::Shared),
+            (std::vector<double>{3, 2, 3, 1}));
+}
+
+}  // namespace
+}  // namespace kelvora
