@@ -1,7 +1,5 @@
 #include "core/model/competition.h"
 
-#include "core/model/text_util.h"
-
 namespace kelvora {
 
 namespace c = json_codec;
@@ -11,12 +9,6 @@ using OptText = c::Optional<c::Text>;
 using DrawDayCodec = c::Map<c::List<c::Text>>;
 using Officials = c::Optional<c::List<c::Entity<Official>>>;
 using Organisers = c::Optional<c::List<c::Text>>;
-
-// The draw is a list, not an object: it reads back when writing it again gives the same value.
-struct DrawOrderCodec {
-  static DrawOrder read(const Json* v) { return v ? DrawOrder::fromJson(*v) : DrawOrder{}; }
-  static std::optional<Json> write(const DrawOrder& x) { return x.toJson(); }
-};
 }  // namespace
 
 constexpr auto officialFields = [](auto& io, auto& e) {
@@ -145,14 +137,8 @@ Competition newCompetition(const std::string& name, const RuleSet& rules,
   k.level = details.level;
   k.dates = details.dates;
   k.venue = details.venue;
-  // Absent rather than empty; officials without a name are left out.
-  if (details.organisers && !details.organisers->empty()) k.organisers = details.organisers;
-  if (details.officials) {
-    std::vector<Official> named;
-    for (const auto& official : *details.officials)
-      if (!trimText(official.name).empty()) named.push_back(official);
-    if (!named.empty()) k.officials = std::move(named);
-  }
+  k.organisers = details.organisers;
+  k.officials = details.officials;
   const int days = rules.structure.days;
   for (int day = 1; day <= days; ++day) {
     CompetitionDay entry;

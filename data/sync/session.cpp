@@ -89,7 +89,7 @@ void SessionState::setSession(std::optional<Session> session, HostCallback<HostD
   saveSession(m_host, m_storage, m_session, [done = std::move(done)](HostResult<HostDone> saved) {
     if (done) done(std::move(saved));
   });
-  emit sessionChanged();
+  Q_EMIT sessionChanged();
   if (m_session && m_scheduleSync) m_scheduleSync(0);
 }
 

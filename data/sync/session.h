@@ -80,7 +80,7 @@ class SessionState : public QObject {
     m_scheduleSync = std::move(scheduleSync);
   }
 
- signals:
+ Q_SIGNALS:
   void sessionChanged();
 
  private:
