@@ -1,5 +1,7 @@
 #include "core/model/competition.h"
 
+#include "core/model/text_util.h"
+
 namespace kelvora {
 
 namespace c = json_codec;
@@ -137,8 +139,14 @@ Competition newCompetition(const std::string& name, const RuleSet& rules,
   k.level = details.level;
   k.dates = details.dates;
   k.venue = details.venue;
-  k.organisers = details.organisers;
-  k.officials = details.officials;
+  // Absent rather than empty; officials without a name are left out.
+  if (details.organisers && !details.organisers->empty()) k.organisers = details.organisers;
+  if (details.officials) {
+    std::vector<Official> named;
+    for (const auto& official : *details.officials)
+      if (!trimText(official.name).empty()) named.push_back(official);
+    if (!named.empty()) k.officials = std::move(named);
+  }
   const int days = rules.structure.days;
   for (int day = 1; day <= days; ++day) {
     CompetitionDay entry;
