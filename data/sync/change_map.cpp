@@ -1,0 +1,240 @@
+#include "data/sync/change_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvora {
+
+// ---- the map ----
+
+const Json* ChangeMap::find(std::string_view key) const {
+  const auto it = m_index.find(key);
+  return it == m_index.end() ? nullptr : &m_slots[it->second].entry.value;
+}
+
+void ChangeMap::set(std::string key, Json value) {
+  if (value.is_null()) {
+    erase(key);
+    return;
+  }
+  if (const auto it = m_index.find(key); it != m_index.end()) {
+    m_slots[it->second].entry.value = std::move(value);
+    return;
+  }
+  m_index.emplace(key, m_slots.size());
+  m_slots.push_back(Slot{Entry{std::move(key), std::move(value)}, false});
+}
+
+bool ChangeMap::erase(std::string_view key) {
+  const auto it = m_index.find(key);
+  if (it == m_index.end()) return false;
+  Slot& slot = m_slots[it->second];
+  slot.removed = true;
+  slot.entry.value = Json();
+  m_index.erase(it);
+  compactIfSparse();
+  return true;
+}
+
+// Removed slots keep their place until they outnumber the live ones, so removing many keys stays
+// linear overall.
+void ChangeMap::compactIfSparse() {
+  if (m_slots.size() < 64 || m_index.size() * 2 > m_slots.size()) return;
+  std::vector<Slot> live;
+  live.reserve(m_index.size());
+  for (auto& slot : m_slots) {
+    if (slot.removed) continue;
+    m_index[slot.entry.key] = live.size();
+    live.push_back(std::move(slot));
+  }
+  m_slots = std::move(live);
+}
+
+Json ChangeMap::toJson() const {
+  Json out = Json::object();
+  for (const auto& entry : *this) out[entry.key] = entry.value;
+  return out;
+}
+
+ChangeMap ChangeMap::fromJson(const Json& object) {
+  ChangeMap map;
+  if (!object.is_object()) return map;
+  for (auto it = object.begin(); it != object.end(); ++it) map.set(it.key(), it.value());
+  return map;
+}
+
+bool ChangeMap::operator==(const ChangeMap& other) const {
+  if (size() != other.size()) return false;
+  auto b = other.begin();
+  for (const auto& entry : *this) {
+    if (entry.key != b->key || entry.value != b->value) return false;
+    ++b;
+  }
+  return true;
+}
+
+// ---- keys ----
+
+ChangeKey parseChangeKey(std::string_view key) {
+  ChangeKey parts;
+  const auto first = key.find(':');
+  parts.kind = std::string(key.substr(0, first));
+  if (first == std::string_view::npos) return parts;
+  const std::string_view rest = key.substr(first + 1);
+  if (parts.kind == "team" || parts.kind == "angler" || parts.kind == "heavy") {
+    parts.id = std::string(rest);
+    return parts;
+  }
+  const auto second = rest.find(':');
+  parts.id = std::string(rest.substr(0, second));
+  if (second != std::string_view::npos) parts.sub = std::string(rest.substr(second + 1));
+  return parts;
+}
+
+// ---- comparing values ----
+
+namespace {
+
+// Escapes only what keeps the text unambiguous; the text is compared, never parsed.
+void appendQuoted(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendCanonical(std::string& out, const Json& value, bool skipOrder) {
+  switch (value.type()) {
+    case Json::value_t::object: {
+      std::vector<const std::pair<const std::string, Json>*> fields;
+      fields.reserve(value.size());
+      for (const auto& field : value.get_ref<const Json::object_t&>()) {
+        if (skipOrder && field.first == "_o") continue;
+        fields.push_back(&field);
+      }
+      std::sort(fields.begin(), fields.end(),
+                [](const auto* a, const auto* b) { return a->first < b->first; });
+      out += '{';
+      bool first = true;
+      for (const auto* field : fields) {
+        if (!first) out += ',';
+        first = false;
+        appendQuoted(out, field->first);
+        out += ':';
+        appendCanonical(out, field->second, false);
+      }
+      out += '}';
+      return;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : value) {
+        if (!first) out += ',';
+        first = false;
+        appendCanonical(out, item, false);
+      }
+      out += ']';
+      return;
+    }
+    case Json::value_t::string:
+      appendQuoted(out, value.get_ref<const std::string&>());
+      return;
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      // Every number as the double it is on the wire, so 2 and 2.0 compare equal.
+      out += formatJsNumber(value.get<double>());
+      return;
+    default:
+      out += "null";
+      return;
+  }
+}
+
+// Field-for-field equality in stored order, `_o` of the outer object aside: the common case of an
+// unchanged entry, decided without writing any text.
+bool identicalIgnoringOrder(const Json& a, const Json& b) {
+  if (!a.is_object() || !b.is_object()) return a == b;
+  const auto& fa = a.get_ref<const Json::object_t&>();
+  const auto& fb = b.get_ref<const Json::object_t&>();
+  auto ia = fa.begin();
+  auto ib = fb.begin();
+  while (true) {
+    while (ia != fa.end() && ia->first == "_o") ++ia;
+    while (ib != fb.end() && ib->first == "_o") ++ib;
+    if (ia == fa.end() || ib == fb.end()) return ia == fa.end() && ib == fb.end();
+    if (ia->first != ib->first || !(ia->second == ib->second)) return false;
+    ++ia;
+    ++ib;
+  }
+}
+
+std::string canonicalWithoutOrder(const Json& value) {
+  std::string out;
+  appendCanonical(out, value, true);
+  return out;
+}
+
+}  // namespace
+
+std::string canonicalJson(const Json& value) {
+  std::string out;
+  appendCanonical(out, value, false);
+  return out;
+}
+
+Json withoutOrder(const Json& value) {
+  if (!value.is_object() || !value.contains("_o")) return value;
+  Json copy = value;
+  copy.erase("_o");
+  return copy;
+}
+
+bool sameChangeValue(const Json& a, const Json& b) {
+  return identicalIgnoringOrder(a, b) || canonicalWithoutOrder(a) == canonicalWithoutOrder(b);
+}
+
+std::vector<ChangeItem> diffChangeMaps(const ChangeMap& before, const ChangeMap& after) {
+  std::vector<ChangeItem> changes;
+  for (const auto& entry : after) {
+    const Json* old = before.find(entry.key);
+    if (!old || !sameChangeValue(*old, entry.value)) changes.push_back({entry.key, entry.value});
+  }
+  for (const auto& entry : before)
+    if (!after.contains(entry.key)) changes.push_back({entry.key, Json()});
+  return changes;
+}
+
+ChangeMap applyChanges(const ChangeMap& map, const std::vector<ChangeItem>& changes) {
+  return applyChanges(ChangeMap(map), changes);
+}
+
+ChangeMap applyChanges(ChangeMap&& map, const std::vector<ChangeItem>& changes) {
+  ChangeMap out = std::move(map);
+  for (const auto& change : changes) out.set(change.key, change.value);
+  return out;
+}
+
+bool hasDeletedMark(const std::vector<ChangeItem>& items) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->key == "deleted") return it->value.is_boolean() && it->value.get<bool>();
+  return false;
+}
+
+}  // namespace kelvora

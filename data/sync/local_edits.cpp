@@ -1,0 +1,133 @@
+#include "data/sync/local_edits.h"
+
+#include "core/model/dates.h"
+#include "data/sync/change_map.h"
+
+#include <utility>
+
+namespace kelvora {
+
+LocalEdits::LocalEdits(RecordStore& store, WriteQueue& queue, Wiring wiring)
+    : m_store(store), m_queue(queue), m_wiring(std::move(wiring)) {}
+
+std::string LocalEdits::now() const { return m_wiring.now ? m_wiring.now() : nowIso(); }
+
+void LocalEdits::scheduleSync() const {
+  if (m_wiring.scheduleSync) m_wiring.scheduleSync(kSyncDelayAfterWriteMs);
+}
+
+void LocalEdits::writeThenSchedule(StoreBatch batch, StoreCallback<HostDone> done) {
+  m_store.write(std::move(batch), [this, done = std::move(done)](const StoreResult<HostDone>& written) {
+    if (written.ok()) scheduleSync();
+    done(written);
+  });
+}
+
+namespace {
+
+std::vector<Change> timed(const std::vector<ChangeItem>& items, const std::string& time) {
+  std::vector<Change> changes;
+  changes.reserve(items.size());
+  for (const auto& item : items) changes.push_back(Change{item.key, item.value, time});
+  return changes;
+}
+
+}  // namespace
+
+void LocalEdits::commitEdit(CompetitionRecord base, CompetitionRecord edited,
+                            StoreCallback<CompetitionRecord> done) {
+  using Result = StoreResult<CompetitionRecord>;
+  auto step = [this, base = std::move(base),
+               edited = std::move(edited)](std::function<void(Result)> finish) {
+    // Only the keys this edit touched: whatever a sync merged into the stored copy since the
+    // screen took its base stays.
+    ChangeMap baseMap = flattenRecord(base);
+    std::vector<ChangeItem> changes = diffChangeMaps(baseMap, flattenRecord(edited, &baseMap));
+    const std::string id = edited.id;
+    m_store.get(id, [this, id, base, edited, baseMap = std::move(baseMap),
+                     changes = std::move(changes),
+                     finish](const StoreResult<std::optional<CompetitionRecord>>& stored) {
+      if (!stored.ok()) return finish(HostError{stored.error()});
+      CompetitionRecord merged = edited;
+      if (const auto& copy = stored.value()) {
+        // Mostly nothing arrived since the base was taken: its map is the stored copy's map.
+        ChangeMap storedMap = *copy == base ? baseMap : flattenRecord(*copy);
+        auto rebuilt =
+            rebuildRecord(id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
+        if (rebuilt) merged = std::move(*rebuilt);
+      }
+      StoreBatch batch;
+      batch.save(merged);
+      if (!changes.empty()) batch.addOutbox(id, timed(changes, now()));
+      // The save and its outbox entries land together or not at all.
+      m_store.write(std::move(batch), [this, merged, finish](const StoreResult<HostDone>& written) {
+        if (!written.ok()) return finish(HostError{written.error()});
+        scheduleSync();
+        finish(merged);
+      });
+    });
+  };
+  m_queue.enqueueFor<Result>(std::move(step), std::move(done));
+}
+
+void LocalEdits::saveNewRecord(CompetitionRecord record, StoreCallback<HostDone> done) {
+  using Result = StoreResult<HostDone>;
+  auto step = [this, record = std::move(record)](std::function<void(Result)> finish) {
+    writeThenSchedule(StoreBatch().save(record), std::move(finish));
+  };
+  m_queue.enqueueFor<Result>(std::move(step), std::move(done));
+}
+
+void LocalEdits::deleteRecord(std::string id, StoreCallback<HostDone> done) {
+  using Result = StoreResult<HostDone>;
+  auto step = [this, id = std::move(id)](std::function<void(Result)> finish) {
+    m_store.syncStates([this, id, finish](const StoreResult<RevisionMap>& revisions) {
+      if (!revisions.ok()) return finish(HostError{revisions.error()});
+      StoreBatch batch;
+      batch.remove(id);
+      if (revisions.value().contains(id))
+        batch.addOutbox(id, {Change{"deleted", Json(true), now()}});
+      else
+        batch.removeOutbox(id, kWholeOutbox);  // never synchronised: leave no trace
+      writeThenSchedule(std::move(batch), finish);
+    });
+  };
+  m_queue.enqueueFor<Result>(std::move(step), std::move(done));
+}
+
+void LocalEdits::saveLibraryRuleSet(RuleSet rules, StoreCallback<HostDone> done) {
+  using Result = StoreResult<HostDone>;
+  auto step = [this, rules = std::move(rules)](std::function<void(Result)> finish) {
+    StoreBatch batch;
+    batch.saveRuleSet(rules);
+    if (m_wiring.isAdmin && m_wiring.isAdmin())
+      batch.addOutbox(kLibraryId, {Change{"rs:" + rules.id, rules.toJson(), now()}});
+    writeThenSchedule(std::move(batch), std::move(finish));
+  };
+  m_queue.enqueueFor<Result>(std::move(step), std::move(done));
+}
+
+void LocalEdits::removeLibraryRuleSet(std::string id, StoreCallback<HostDone> done) {
+  using Result = StoreResult<HostDone>;
+  auto step = [this, id = std::move(id)](std::function<void(Result)> finish) {
+    StoreBatch batch;
+    batch.removeRuleSet(id);
+    if (m_wiring.isAdmin && m_wiring.isAdmin())
+      batch.addOutbox(kLibraryId, {Change{"rs:" + id, Json(), now()}});
+    writeThenSchedule(std::move(batch), std::move(finish));
+  };
+  m_queue.enqueueFor<Result>(std::move(step), std::move(done));
+}
+
+LocalEdits::Wiring sessionWiring(const SessionState& sessions,
+                                 std::function<void(int)> scheduleSync) {
+  LocalEdits::Wiring wiring;
+  wiring.isAdmin = [&sessions] {
+    const auto& session = sessions.session();
+    return session && session->user.role() == QStringLiteral("admin");
+  };
+  wiring.scheduleSync = std::move(scheduleSync);
+  return wiring;
+}
+
+}  // namespace kelvora

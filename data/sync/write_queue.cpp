@@ -1,0 +1,91 @@
+#include "data/sync/write_queue.h"
+
+#include <QEvent>
+#include <QMetaObject>
+
+namespace kelvora {
+
+WriteQueue::WriteQueue(QObject* parent) : QObject(parent) {}
+
+void WriteQueue::enqueue(Step step) {
+  m_waiting.push_back(std::move(step));
+  if (!m_running && !m_startScheduled) {
+    // Started from the event loop: a caller never sees its step run inside enqueue, and steps
+    // that finish at once do not nest one inside the other.
+    m_startScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
+  }
+}
+
+void WriteQueue::startNext() {
+  m_startScheduled = false;
+  if (m_running) return;
+  if (m_waiting.empty()) {
+    auto waiters = std::move(m_idleWaiters);
+    m_idleWaiters.clear();
+    for (auto& waiter : waiters) waiter();
+    Q_EMIT idle();
+    return;
+  }
+  Step step = std::move(m_waiting.front());
+  m_waiting.pop_front();
+  m_running = true;
+  auto called = std::make_shared<bool>(false);
+  QPointer<WriteQueue> self(this);
+  step([self, called] {
+    if (*called || !self) return;
+    *called = true;
+    self->stepFinished();
+  });
+}
+
+void WriteQueue::stepFinished() {
+  m_running = false;
+  if (!m_startScheduled) {
+    m_startScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
+  }
+}
+
+void WriteQueue::addPendingFlush(QObject* owner, std::function<void()> flush) {
+  removePendingFlush(owner);
+  m_pendingFlushes.emplace_back(owner, std::move(flush));
+}
+
+void WriteQueue::removePendingFlush(QObject* owner) {
+  std::erase_if(m_pendingFlushes,
+                [owner](const auto& entry) { return !entry.first || entry.first == owner; });
+}
+
+void WriteQueue::flushAndWait(std::function<void()> done) {
+  const auto flushes = m_pendingFlushes;  // a flush may register or remove others
+  for (const auto& [owner, flush] : flushes)
+    if (owner) flush();
+  m_idleWaiters.push_back(std::move(done));
+  if (!m_running && !m_startScheduled) {
+    m_startScheduled = true;
+    QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
+  }
+}
+
+CloseGuard::CloseGuard(WriteQueue& queue, QObject* window)
+    : QObject(window), m_queue(queue), m_window(window) {
+  window->installEventFilter(this);
+}
+
+bool CloseGuard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_window || event->type() != QEvent::Close || m_released)
+    return QObject::eventFilter(watched, event);
+  event->ignore();
+  if (!m_waiting) {
+    m_waiting = true;
+    m_queue.flushAndWait([self = QPointer<CloseGuard>(this)] {
+      if (!self || !self->m_window) return;
+      self->m_released = true;
+      QMetaObject::invokeMethod(self->m_window, "close", Qt::QueuedConnection);
+    });
+  }
+  return true;
+}
+
+}  // namespace kelvora
