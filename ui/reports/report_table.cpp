@@ -122,9 +122,11 @@ public:
     double total = headsHeight;
     for (const Row& row : body) total += row.height;
     const double first = body.empty() ? 0 : body.front().height;
-    if (m_doc.newPageHelps() && (m_doc.m_y + headsHeight + first > limit ||
-                               (m_options.pageBreak == PageBreakMode::Avoid &&
-                                m_doc.m_y + total > limit))) {
+    // A table too tall for any page gains nothing by moving: it starts here rather than leave
+    // the page it would have started on empty.
+    const bool moveWhole = m_options.pageBreak == PageBreakMode::Avoid && m_doc.m_y + total > limit &&
+                           kTableTop + total <= limit;
+    if (m_doc.newPageHelps() && (m_doc.m_y + headsHeight + first > limit || moveWhole)) {
       m_doc.newPage();
     }
     result.firstPage = m_doc.currentPage();

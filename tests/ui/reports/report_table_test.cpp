@@ -93,7 +93,9 @@ TEST(ReportTable, AvoidModeMovesATableThatDoesNotFitWhole) {
   };
   const Case cases[] = {{PageBreakMode::Auto, 30, 0},
                         {PageBreakMode::Avoid, 30, 1},
-                        {PageBreakMode::Avoid, 3, 0}};
+                        {PageBreakMode::Avoid, 3, 0},
+                        // Taller than any page: moving it would only leave this page empty.
+                        {PageBreakMode::Avoid, 150, 0}};
   for (const Case& c : cases) {
     ReportDocument doc = makeDoc();
     doc.header(QStringLiteral("Draw"));
