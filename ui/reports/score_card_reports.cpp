@@ -15,39 +15,38 @@ namespace kelvora {
 
 namespace {
 
+// The catch, points, penalty, helper and signature columns; the peg and federation-number columns
+// hold short codes and keep their width, the team column has its own floor.
+bool scalesInProportion(CardColumn kind) {
+  return kind != CardColumn::Angler && kind != CardColumn::Peg && kind != CardColumn::Number &&
+         kind != CardColumn::Team;
+}
+
 // Widths as the rule set asks for them, the angler column taking what the others leave. When that
-// is too little for a name, the team column gives way first, then the catch and points columns
-// in proportion; the peg and federation-number columns hold short codes and keep their width.
+// is too little for a name, the team column gives way first, then the columns that scale, in
+// proportion.
 void fitCardWidths(std::vector<ScoreCardColumn>& columns) {
   const double content = ReportDocument::kContentWidth;
   double fixed = 0;
   double scalable = 0;
   for (const ScoreCardColumn& column : columns) {
-    if (column.kind == CardColumn::Angler) continue;
-    fixed += column.width;
-    if (column.kind != CardColumn::Peg && column.kind != CardColumn::Number && column.kind != CardColumn::Team) {
-      scalable += column.width;
-    }
+    if (column.kind != CardColumn::Angler) fixed += column.width;
+    if (scalesInProportion(column.kind)) scalable += column.width;
   }
   double shortfall = fixed + kCardAnglerMinWidth - content;
   for (ScoreCardColumn& column : columns) {
-    if (shortfall <= 0) break;
-    if (column.kind != CardColumn::Team) continue;
+    if (column.kind != CardColumn::Team || shortfall <= 0) continue;
     const double given = std::clamp(column.width - kCardTeamMinWidth, 0.0, shortfall);
     column.width -= given;
     fixed -= given;
     shortfall -= given;
   }
-  // The fixed codes, the team floor and the angler minimum together stay well within the page,
-  // so the scale is always positive.
+  // Peg, number, the team floor and the angler minimum take well under the page width, so the
+  // scale stays positive however many columns there are.
   if (shortfall > 0 && scalable > 0) {
     const double scale = (scalable - shortfall) / scalable;
     for (ScoreCardColumn& column : columns) {
-      if (column.kind == CardColumn::Angler || column.kind == CardColumn::Peg || column.kind == CardColumn::Number ||
-          column.kind == CardColumn::Team) {
-        continue;
-      }
-      column.width *= scale;
+      if (scalesInProportion(column.kind)) column.width *= scale;
     }
     fixed -= shortfall;
   }

@@ -47,7 +47,7 @@ TEST(ScoreCardLayout, TheAnglerColumnTakesTheRestAndKeepsRoomForANameWhenColumns
   const Case cases[] = {
       {1, false, true, 73, 27},  {1, false, false, 67, 34}, {1, true, false, 44, 34},
       {2, true, true, 47, 26},   {2, true, false, 33, 26},  {3, false, true, 33, 26},
-      {3, true, false, 30, 16},  {4, true, false, 30, 16},
+      {3, true, false, 30, 16},  {4, true, false, 30, 16},  {8, true, true, 30, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.columns << " columns, helper " << c.helper << ", blank " << c.blank);
