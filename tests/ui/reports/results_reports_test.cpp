@@ -160,7 +160,9 @@ void expectRow(const QString& text, const QStringList& cells) {
 }
 
 TEST(TeamResultsReport, ListsTeamsByPositionWithDayPlacesTotalsAndTheBonusNote) {
-  const QString text = pdfLayoutText(teamResultsPdf(clubRecord(), clubResults(), english()));
+  CompetitionResults results = clubResults();
+  results.teams[0].days[0].penalty = 3;  // in the day points; never printed per day
+  const QString text = pdfLayoutText(teamResultsPdf(clubRecord(), results, english()));
   const QString label = QString::fromStdString(sectionLabel(clubRecord().competition, "en"));
   ASSERT_FALSE(label.isEmpty());
   expectInOrder(text, {QStringLiteral("Team results"), label, QStringLiteral("Vaal Dam Open 2026"),
@@ -180,6 +182,7 @@ TEST(TeamResultsReport, ListsTeamsByPositionWithDayPlacesTotalsAndTheBonusNote) 
                        QStringLiteral("Day points with day position in brackets; includes POC bonus and penalties."),
                        QStringLiteral("Page 1 of 1")});
   EXPECT_FALSE(text.contains(QStringLiteral("Halvard Cup")));
+  EXPECT_FALSE(text.contains(QStringLiteral("(-")));
 }
 
 TEST(TeamResultsReport, NationalChampionshipAddsTheCupColumnWithADashForASecondTeam) {
