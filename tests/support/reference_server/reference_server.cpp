@@ -169,6 +169,8 @@ void ReferenceServer::listen() {
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   http->set_payload_max_length(kMaxBody);
+  // Answers go out at once instead of waiting on the client's delayed acknowledgement.
+  http->set_tcp_nodelay(true);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };
