@@ -14,7 +14,13 @@ std::optional<std::string> optionalText(const Json& object, const char* key) {
   return it->get<std::string>();
 }
 
-// Entries without a text id cannot be synced and are skipped.
+ApiError malformedAnswer(const char* what) {
+  return ApiError(ApiErrorKind::Server,
+                  QStringLiteral("The server's answer lacks %1.").arg(QString::fromLatin1(what)));
+}
+
+}  // namespace
+
 std::optional<RemoteCompetition> remoteCompetitionFromJson(const Json& json) {
   if (!json.is_object()) return std::nullopt;
   std::optional<std::string> id = optionalText(json, "id");
@@ -33,12 +39,14 @@ std::optional<RemoteCompetition> remoteCompetitionFromJson(const Json& json) {
   return entry;
 }
 
-ApiError malformedAnswer(const char* what) {
-  return ApiError(ApiErrorKind::Server,
-                  QStringLiteral("The server's answer lacks %1.").arg(QString::fromLatin1(what)));
+Json remoteCompetitionToJson(const RemoteCompetition& entry) {
+  Json json{{"id", entry.id}, {"name", entry.name}, {"rev", entry.rev}, {"updatedAt", entry.updatedAt}};
+  if (entry.dates) json["dates"] = *entry.dates;
+  if (entry.deleted) json["deleted"] = true;
+  if (entry.createdBy) json["createdBy"] = *entry.createdBy;
+  if (entry.updatedByName) json["updatedByName"] = *entry.updatedByName;
+  return json;
 }
-
-}  // namespace
 
 QString apiErrorKindName(ApiErrorKind kind) {
   switch (kind) {

@@ -35,6 +35,11 @@ struct RemoteCompetition {
   bool operator==(const RemoteCompetition&) const = default;
 };
 
+// An entry of the list as the server sends it, and back; entries without a text id cannot be
+// synced and give nothing.
+std::optional<RemoteCompetition> remoteCompetitionFromJson(const Json& json);
+Json remoteCompetitionToJson(const RemoteCompetition& entry);
+
 // "<site without trailing slashes>/api/v1/<endpoint>".
 QString apiAddress(const QString& site, const QString& endpoint);
 

@@ -149,6 +149,7 @@ ReferenceServer::~ReferenceServer() {
   {
     std::lock_guard lock(m_mutex);
     m_holding = false;
+    ++m_releases;
   }
   m_releaseCondition.notify_all();
   m_closer.reset();
@@ -168,6 +169,8 @@ void ReferenceServer::listen() {
     ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   http->set_payload_max_length(kMaxBody);
+  // Answers go out at once instead of waiting on the client's delayed acknowledgement.
+  http->set_tcp_nodelay(true);
   auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     handle(request, response);
   };
@@ -221,7 +224,9 @@ void ReferenceServer::handle(const httplib::Request& request, httplib::Response&
   if (m_options.keepRequestLog) m_log.push_back(logEntry(request));
   if (m_holding && request.path.compare(0, m_holdPrefix.size(), m_holdPrefix) == 0) {
     ++m_held;
-    m_releaseCondition.wait(lock, [this] { return !m_holding; });
+    // Waits for a release after its arrival, even when holding starts again at once.
+    const std::uint64_t arrival = m_releases;
+    m_releaseCondition.wait(lock, [this, arrival] { return m_releases != arrival; });
     --m_held;
   }
 
@@ -386,6 +391,7 @@ void ReferenceServer::releaseAnswers() {
   {
     std::lock_guard lock(m_mutex);
     m_holding = false;
+    ++m_releases;
   }
   m_releaseCondition.notify_all();
 }

@@ -113,7 +113,8 @@ class ReferenceServer {
   // it is empty) answer `status` with `body` and change nothing.
   void failNext(int count, int status, std::string body, std::string pathPrefix = {});
   // Requests that arrive from now on, and whose path begins with `pathPrefix` (every request
-  // when it is empty), are logged, then wait unanswered until releaseAnswers().
+  // when it is empty), are logged, then wait unanswered until releaseAnswers(). Holding may start
+  // again right after a release; the requests released stay released.
   void holdAnswers(std::string pathPrefix = {});
   void releaseAnswers();
   int heldCount() const;
@@ -156,6 +157,7 @@ class ReferenceServer {
   bool m_holding = false;
   std::string m_holdPrefix;
   int m_held = 0;
+  std::uint64_t m_releases = 0;  // counts releaseAnswers()
   std::unique_ptr<ClosingListener> m_closer;  // holds the port while down
   Listener m_listener;
   std::vector<Listener> m_retired;

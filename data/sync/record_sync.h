@@ -1,0 +1,107 @@
+// Exchanges one competition record, or the rule-set library, with the server in one sync request:
+// sends the local changes since the last exchange with the revision last received, and merges the
+// answer into the local copy. Requests run outside the write queue, so the user may go on editing;
+// preparation and merge are queue steps.
+#pragma once
+
+#include "core/model/competition.h"
+#include "data/store/record_store.h"
+#include "data/sync/account_api.h"
+#include "data/sync/change_map.h"
+#include "data/sync/session.h"
+#include "data/sync/write_queue.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvora {
+
+// Why a sync step failed: an API error (with its kind) or a store error (no kind).
+struct SyncError {
+  std::optional<ApiErrorKind> apiKind;
+  QString message;
+
+  static SyncError fromApi(const ApiError& error) { return {error.kind, error.message}; }
+  static SyncError fromStore(const QString& message) { return {std::nullopt, message}; }
+  bool isApi(ApiErrorKind kind) const { return apiKind == kind; }
+};
+
+// Empty on success.
+using SyncDone = std::function<void(std::optional<SyncError>)>;
+
+// What one exchange of a record sends.
+struct UploadPlan {
+  std::optional<std::int64_t> since;        // the stored revision
+  std::optional<CompetitionRecord> local;   // the stored copy
+  std::vector<Change> changes;
+  std::int64_t upTo = 0;  // the last outbox entry read; 0 when none or nothing is sent
+};
+
+class RecordSync : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Wiring {
+    // Called with a record id or "_library" after a merge changed stored data.
+    std::function<void(const std::string&)> notify;
+    // The time stamp of uploaded changes and merged records; nowIso when not set.
+    std::function<std::string()> now;
+  };
+
+  // Everything passed must outlive this object.
+  RecordSync(RecordStore& store, WriteQueue& queue, HttpClient& client,
+             const SessionState& sessions, Wiring wiring, QObject* parent = nullptr);
+
+  // Reads what an exchange of the record sends, as one step of the write queue; `error` is the
+  // store's when it could not be read.
+  struct PreparedUpload {
+    UploadPlan plan;
+    std::optional<QString> error;
+  };
+  void prepareUpload(const std::string& id, std::function<void(PreparedUpload)> done);
+  // Exchanges the record under the current session and merges the answer; nothing without one.
+  void syncRecord(const std::string& id, SyncDone done);
+  // Fetches the record whole from the server and gives it as stored afterwards, or nothing when
+  // nobody is logged in or the answer could not build it.
+  void downloadRecord(const std::string& id,
+                      std::function<void(std::optional<CompetitionRecord>, std::optional<SyncError>)>
+                          done);
+  // Exchanges the rule-set library; only an admin's (by this session's role) library goes up.
+  void syncLibrary(const Session& session, SyncDone done);
+
+ private:
+  // One exchange under way: what was sent and the answer that is merged.
+  struct Exchange {
+    std::string id;
+    Session session;
+    UploadPlan plan;
+    Json answer;
+    SyncDone done;
+  };
+
+  std::string now() const;
+  void send(const Session& session, const std::string& id, std::int64_t since, Json changes,
+            ApiCallback<Json> done);
+  void afterFirstAnswer(std::shared_ptr<Exchange> exchange, ApiResult<Json> answer);
+  void refetch(std::shared_ptr<Exchange> exchange);
+  void merge(std::shared_ptr<Exchange> exchange);
+  void mergeLibrary(const std::shared_ptr<Exchange>& exchange);
+
+  RecordStore& m_store;
+  WriteQueue& m_queue;
+  HttpClient& m_client;
+  const SessionState& m_sessions;
+  Wiring m_wiring;
+};
+
+// The answer's items as changes; items without a text key are left out.
+std::vector<ChangeItem> answerItems(const Json& answer);
+
+}  // namespace kelvora
