@@ -1,0 +1,221 @@
+#include "ui/reports/trophy_list.h"
+
+#include "core/championships/species_names.h"
+#include "core/championships/trophy_summary.h"
+#include "ui/reports/report_common.h"
+#include "ui/reports/reports.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+CellStyle fixedWidth(double mm, std::optional<HAlign> align = std::nullopt) {
+  return CellStyle{.width = mm, .halign = align};
+}
+
+// The names of the officials of one role, in list order.
+QString officialNames(const Competition& competition, const char* role) {
+  QStringList names;
+  if (competition.officials) {
+    for (const Official& official : *competition.officials) {
+      if (official.role == role) names << QString::fromStdString(official.name);
+    }
+  }
+  return names.join(QStringLiteral(", "));
+}
+
+QString optionalText(const std::optional<std::string>& text) {
+  return text ? QString::fromStdString(*text) : QString();
+}
+
+class TrophyList {
+public:
+  TrophyList(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t)
+      : m_record(record),
+        m_results(results),
+        m_t(t),
+        m_index(record),
+        m_language(reportLanguage(t)),
+        m_decimals(record.rules.catchRules.weightDecimals),
+        m_summary(trophySummary(record.rules, record.competition, results)),
+        m_doc(reportHeading(record, t), t) {}
+
+  QByteArray build() {
+    m_doc.header(text("trophyList"));
+    details();
+    heaviestFish();
+    anglerAwards("heaviestBag", m_summary.heaviestBags, true);
+    anglerAwards("mostFish", m_summary.mostFish, false);
+    teams();
+    championAngler();
+    dayWinners();
+    return m_doc.finish();
+  }
+
+private:
+  QString text(const char* key, const QVariantMap& params = {}) const { return reportText(m_t, key, params); }
+  QString place(double position) const { return ordinals(position, m_language); }
+  QString weight(double kg) const { return weightText(kg, m_decimals); }
+  QString teamOfAngler(const std::string& anglerId) const {
+    const Angler* angler = m_index.angler(anglerId);
+    return angler ? m_index.teamName(angler->teamId) : QString();
+  }
+
+  void details() {
+    const Competition& c = m_record.competition;
+    QStringList organisers;
+    if (c.organisers) {
+      for (const std::string& name : *c.organisers) organisers << QString::fromStdString(name);
+    }
+    const std::pair<const char*, QString> optionalRows[] = {
+        {"venue", optionalText(c.venue)},
+        {"dates", optionalText(c.dates)},
+        {"organisers", organisers.join(QStringLiteral(", "))},
+        {"official_chief", officialNames(c, "chief")},
+        {"official_control", officialNames(c, "control")},
+        {"official_zone", officialNames(c, "zone")},
+        {"official_computer", officialNames(c, "computer")},
+    };
+    std::vector<std::pair<QString, QString>> rows;
+    for (const auto& [key, value] : optionalRows) {
+      if (!value.isEmpty()) rows.emplace_back(text(key), value);
+    }
+    rows.emplace_back(text("totalFish"), numberText(m_summary.totalFish));
+    rows.emplace_back(text("totalWeight"), weight(m_summary.totalWeightKg));
+    m_doc.keyValues(rows);
+  }
+
+  void heaviestFish() {
+    if (m_summary.heaviestFish.empty()) return;
+    const std::string language = m_language.toStdString();
+    std::vector<TableRow> rows;
+    for (const HeavyFish& fish : m_summary.heaviestFish) {
+      rows.push_back({QString::fromStdString(speciesDisplayName(fish.species, language)),
+                      m_index.anglerName(fish.anglerId), teamOfAngler(fish.anglerId), weight(fish.weightKg)});
+    }
+    TableOptions options;
+    options.columnStyles = {{0, fixedWidth(36)}, {3, fixedWidth(22, HAlign::Right)}};
+    m_doc.table({text("species"), text("angler"), text("team"), text("pdfWeight")}, rows, options,
+                text("heaviestFish"));
+  }
+
+  // The heaviest bags or the most fish, best first.
+  void anglerAwards(const char* title, const std::vector<AnglerResult>& anglers, bool weightFirst) {
+    std::vector<TableRow> rows;
+    for (size_t i = 0; i < anglers.size(); ++i) {
+      const AnglerResult& a = anglers[i];
+      const QString fish = numberText(a.totalFish);
+      const QString kg = weight(a.totalWeightKg);
+      rows.push_back({place(double(i + 1)), m_index.anglerName(a.anglerId), m_index.teamName(a.teamId),
+                      weightFirst ? kg : fish, weightFirst ? fish : kg});
+    }
+    TableOptions options;
+    options.columnStyles = {{0, fixedWidth(16)}, {3, fixedWidth(20, HAlign::Right)}, {4, fixedWidth(20, HAlign::Right)}};
+    const QStringList heads = weightFirst
+                                  ? QStringList{text("place"), text("angler"), text("team"), text("pdfWeight"), text("fish")}
+                                  : QStringList{text("place"), text("angler"), text("team"), text("fish"), text("pdfWeight")};
+    m_doc.table(heads, rows, options, text(title));
+  }
+
+  void teams() {
+    std::vector<const TeamResult*> byPlace;
+    for (const TeamResult& team : m_results.teams) byPlace.push_back(&team);
+    // The last place first, the winner last.
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const TeamResult* a, const TeamResult* b) { return a->position > b->position; });
+    std::vector<TableRow> awards;
+    std::vector<TableRow> champions;
+    for (const TeamResult* team : byPlace) {
+      TableRow row{place(team->position), m_index.teamName(std::string_view(team->teamId)),
+                   numberText(team->totalPoints), numberText(team->totalFish), weight(team->totalWeightKg)};
+      (team->position > 3 ? awards : champions).push_back(std::move(row));
+    }
+    const QStringList heads{text("place"), text("team"), text("points"), text("fish"), text("pdfWeight")};
+    TableOptions options;
+    options.columnStyles = {{0, fixedWidth(16)},
+                            {2, fixedWidth(18, HAlign::Right)},
+                            {3, fixedWidth(16, HAlign::Right)},
+                            {4, fixedWidth(24, HAlign::Right)}};
+    if (!awards.empty()) m_doc.table(heads, awards, options, text("teamPlaces"));
+    options.cellHook = boldLastRow(int(champions.size()));
+    m_doc.table(heads, champions, options, text("championTeam"));
+  }
+
+  void championAngler() {
+    std::vector<const AnglerResult*> champions;
+    for (const AnglerResult& a : m_results.anglers) {
+      if (a.fished && !a.averaged && a.position <= 3) champions.push_back(&a);
+    }
+    std::stable_sort(champions.begin(), champions.end(),
+                     [](const AnglerResult* a, const AnglerResult* b) { return a->position > b->position; });
+    std::vector<TableRow> rows;
+    for (const AnglerResult* a : champions) {
+      rows.push_back({a->position == 1 ? QStringLiteral("Victor Ludorum") : place(a->position),
+                      m_index.anglerName(a->anglerId), m_index.teamName(a->teamId), numberText(a->totalPoints),
+                      numberText(a->totalFish), weight(a->totalWeightKg)});
+    }
+    TableOptions options;
+    options.columnStyles = {{0, fixedWidth(26)},
+                            {3, fixedWidth(14, HAlign::Right)},
+                            {4, fixedWidth(12, HAlign::Right)},
+                            {5, fixedWidth(22, HAlign::Right)}};
+    options.cellHook = boldLastRow(int(rows.size()));
+    m_doc.table({text("place"), text("angler"), text("team"), text("points"), text("fish"), text("pdfWeight")}, rows,
+                options, text("championAngler"));
+  }
+
+  void dayWinners() {
+    std::vector<TableRow> rows;
+    for (const DayWinners& day : m_summary.dayWinners) {
+      // From the 3rd up to the day's winner.
+      for (size_t i = day.winners.size(); i-- > 0;) {
+        const DayWinner& w = day.winners[i];
+        rows.push_back({numberText(day.day), place(double(i + 1)), m_index.anglerName(w.anglerId),
+                        m_index.teamName(w.teamId), numberText(w.points), numberText(w.fish), weight(w.weightKg)});
+      }
+    }
+    TableOptions options;
+    options.columnStyles = {{0, fixedWidth(10, HAlign::Center)},
+                            {1, fixedWidth(12)},
+                            {4, fixedWidth(14, HAlign::Right)},
+                            {5, fixedWidth(12, HAlign::Right)},
+                            {6, fixedWidth(22, HAlign::Right)}};
+    m_doc.table({text("day"), text("place"), text("angler"), text("team"), text("points"), text("fish"),
+                 text("pdfWeight")},
+                rows, options, text("dayWinners"));
+  }
+
+  const CompetitionRecord& m_record;
+  const CompetitionResults& m_results;
+  const ReportTranslate& m_t;
+  RecordIndex m_index;
+  QString m_language;
+  int m_decimals;
+  TrophySummary m_summary;
+  ReportDocument m_doc;
+};
+
+}  // namespace
+
+QString ordinals(double place, const QString& language) {
+  const QString number = numberText(place);
+  if (language == QStringLiteral("en")) {
+    const double tens = std::fmod(place, 100);
+    const double units = std::fmod(place, 10);
+    if (units == 1 && tens != 11) return number + QStringLiteral("st");
+    if (units == 2 && tens != 12) return number + QStringLiteral("nd");
+    if (units == 3 && tens != 13) return number + QStringLiteral("rd");
+    return number + QStringLiteral("th");
+  }
+  return number + (place == 1 || place == 8 || place >= 20 ? QStringLiteral("ste") : QStringLiteral("de"));
+}
+
+QByteArray trophyListPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
+  return TrophyList(record, results, t).build();
+}
+
+}  // namespace kelvora
