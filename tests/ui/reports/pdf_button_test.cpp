@@ -14,12 +14,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kelvora {
@@ -235,6 +237,26 @@ TEST_F(PdfButtonTest, WorkingAndDisabledWhileTheReportBuilds) {
   EXPECT_EQ(button.button()->text(), QStringLiteral("PDF: Team results"));
   EXPECT_EQ(button.showInFolderButton()->text(), QStringLiteral("Wys in vouer"));
   EXPECT_EQ(host.calls.count(QStringLiteral("fileSaveDialog")), 1);
+}
+
+// Leaving the screen while a report builds: the result is dropped, nothing is saved.
+TEST_F(PdfButtonTest, AButtonClosedWhileBuildingSavesNothing) {
+  QSemaphore started;
+  QSemaphore release;
+  auto closing = std::make_unique<PdfButton>([this]() -> const ReportExports& { return exports; }, &language);
+  closing->setMake([&](const ReportExports&) {
+    started.release();
+    release.acquire();
+    return QByteArray("%PDF-1.4 report");
+  });
+  closing->show();
+  QTest::mouseClick(closing->button(), Qt::LeftButton);
+  ASSERT_TRUE(started.tryAcquire(1, 5000));
+  closing.reset();
+  release.release();
+  QThreadPool::globalInstance()->waitForDone(5000);
+  QTest::qWait(50);
+  EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(u',').toStdString();
 }
 
 TEST_F(PdfButtonTest, LinkTextFollowsTheLanguage) {
