@@ -25,9 +25,8 @@ const StressReport& stressReport() {
   static const StressReport report = [] {
     const test::Field field = test::stressField();
     StressReport r;
+    r.record = test::fieldRecord(field);
     r.record.name = "SA Bank Angling Championship 2026";
-    r.record.rules = field.rules;
-    r.record.competition = field.competition;
     r.record.competition.level = "SA Kampioenskappe";  // with the Halvard Cup column
     r.results = computeResults(r.record.rules, r.record.competition);
     r.t = reportTranslate(Translate(Language::en));

@@ -313,4 +313,13 @@ int slotCount(const Competition& competition) {
   return count;
 }
 
+CompetitionRecord fieldRecord(const Field& field) {
+  CompetitionRecord record;
+  record.id = "field";
+  record.name = field.name;
+  record.rules = field.rules;
+  record.competition = field.competition;
+  return record;
+}
+
 }  // namespace kelvora::test

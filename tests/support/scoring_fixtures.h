@@ -43,6 +43,9 @@ Field largeField();    // 24 teams
 Field stressField();   // 60 teams, 4 days, catch groups, takeovers and PoC substitutions
 Field feederField();   // 20 teams, 6 sectors, 2 days
 
+// The field as a stored record named after it.
+CompetitionRecord fieldRecord(const Field& field);
+
 // The number of slots of all days.
 int slotCount(const Competition& competition);
 

@@ -187,11 +187,8 @@ void PdfButton::end(std::optional<QString> savedPath, std::optional<QString> err
 
 void PdfButton::reveal() {
   if (!m_savedPath) return;
-  revealInFolder(*m_savedPath, [self = QPointer<PdfButton>(this)](HostResult<HostDone> done) {
-    if (!self || done.ok()) return;
-    self->m_error = hostFailure(done.error());
-    self->render();
-  });
+  // Showing the folder is a convenience: the file is saved, so a failure here is not reported.
+  revealInFolder(*m_savedPath, [](HostResult<HostDone>) {});
 }
 
 void PdfButton::render() {

@@ -186,12 +186,13 @@ TEST_F(PdfButtonTest, AFailingExportProviderShowsItsMessage) {
   EXPECT_TRUE(failing.button()->isEnabled());
 }
 
-TEST_F(PdfButtonTest, AFailedRevealShowsItsMessage) {
+TEST_F(PdfButtonTest, AFailedRevealIsNotReported) {
   clickAndWait();
   host.failing = {QStringLiteral("fileReveal")};
   QTest::mouseClick(button.showInFolderButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !button.errorLabel()->isHidden(); }, 5000));
-  EXPECT_EQ(button.errorLabel()->text(), QStringLiteral("fileReveal failed"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host.calls.contains(QStringLiteral("fileReveal")); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(button.errorLabel()->isHidden());
   EXPECT_FALSE(button.showInFolderButton()->isHidden());
 }
 

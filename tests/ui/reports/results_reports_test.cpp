@@ -249,10 +249,8 @@ TEST(ResultsReports, AfrikaansReportsUseTheCatalogueTexts) {
 // new page under its own header.
 TEST(AllResultsReport, TeamResultsFirstThenTheMeritListFromANewPage) {
   const test::Field field = test::stressField();
-  CompetitionRecord record;
+  CompetitionRecord record = test::fieldRecord(field);
   record.name = "Stress Open";
-  record.rules = field.rules;
-  record.competition = field.competition;
   const CompetitionResults results = computeResults(record.rules, record.competition);
   const QByteArray pdf = allResultsPdf(record, results, english());
 

@@ -201,10 +201,7 @@ TEST(TrophyList, WithoutCatchesKeepsTheAlwaysPrintedTablesAsHeadsAlone) {
 
 TEST(TrophyList, ALargeFieldRunsOnFromTheLastTeamToTheWinner) {
   const test::Field field = test::stressField();
-  CompetitionRecord record;
-  record.name = field.name;
-  record.rules = field.rules;
-  record.competition = field.competition;
+  const CompetitionRecord record = test::fieldRecord(field);
   const CompetitionResults results = computeResults(record.rules, record.competition);
   const QByteArray pdf = trophyListPdf(record, results, english());
   const QStringList pages = test::popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf)
