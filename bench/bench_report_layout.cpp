@@ -1,5 +1,6 @@
 // Laying out and writing the largest report: all results of a 60-team, 4-day competition,
 // about 1,500 rows of 10 columns over some 40 pages.
+#include "gui_bench_main.h"
 #include "ui/reports/report_document.h"
 
 #include <QGuiApplication>
@@ -84,12 +85,4 @@ BENCHMARK(BM_LayOutAndWriteLargeTable)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvora
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELVORA_GUI_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // The largest report: all results (team results and merit list) of a 60-team, 4-day
 // competition, laid out and written to PDF bytes. The results are computed once, outside the
 // timing, as the results tab hands them to the report.
+#include "gui_bench_main.h"
 #include "core/scoring/competition_results.h"
 #include "support/scoring_fixtures.h"
 #include "ui/reports/report_common.h"
@@ -70,12 +71,4 @@ BENCHMARK(BM_AllResultsPdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvora
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELVORA_GUI_BENCHMARK_MAIN()

@@ -16,10 +16,6 @@ namespace {
 // Totals print day columns only up to this many days; more would not fit across the page.
 constexpr size_t kMaxTotalsDays = 4;
 
-CellStyle column(double width, HAlign align = HAlign::Left) {
-  return CellStyle{.width = width, .halign = align};
-}
-
 bool showsHandicaps(const RuleSet& rules) {
   if (!rules.handicaps.helperRating.empty()) return true;
   return std::any_of(rules.handicaps.category.begin(), rules.handicaps.category.end(),
@@ -46,22 +42,22 @@ DayLayout dayLayout(const RuleSet& rules, const ReportTranslate& t) {
     styles[int(layout.heads.size())] = style;
     layout.heads << reportText(t, key);
   };
-  add("peg", column(10));
+  add("peg", fixedColumn(10));
   layout.heads << reportText(t, "angler");
-  add("pdfNo", column(13, HAlign::Right));
-  add("team", column(26));
+  add("pdfNo", fixedColumn(13, HAlign::Right));
+  add("team", fixedColumn(26));
   const size_t catchColumns = std::max<size_t>(1, layout.groups.size());
   for (size_t i = 0; i < catchColumns; ++i) {
-    add("fish", column(grouped ? 8 : 10, HAlign::Right));
-    add("pdfWeight", column(grouped ? 14 : 16, HAlign::Right));
+    add("fish", fixedColumn(grouped ? 8 : 10, HAlign::Right));
+    add("pdfWeight", fixedColumn(grouped ? 14 : 16, HAlign::Right));
   }
-  add("pdfCatchPts", column(13, HAlign::Right));
+  add("pdfCatchPts", fixedColumn(13, HAlign::Right));
   if (layout.handicaps) {
-    add("pdfHandicap", column(11, HAlign::Right));
-    add("pdfAdjusted", column(15, HAlign::Right));
+    add("pdfHandicap", fixedColumn(11, HAlign::Right));
+    add("pdfAdjusted", fixedColumn(15, HAlign::Right));
   }
-  add("pdfZonePts", column(11, HAlign::Right));
-  add("pdfPenalty", column(9, HAlign::Right));
+  add("pdfZonePts", fixedColumn(11, HAlign::Right));
+  add("pdfPenalty", fixedColumn(9, HAlign::Right));
 
   if (grouped) {
     const std::string lang = reportLanguage(t).toStdString();
@@ -131,9 +127,7 @@ void dayPage(ReportDocument& doc, const CompetitionRecord& record, const Competi
     }
   }
   if (rows.empty()) {
-    doc.setFont({false, 10});
-    doc.setTextColour(grey(110));
-    doc.text(pdfText(reportText(t, "noDraw")), pageMargin, 30);
+    noDrawLine(doc, t);
     return;
   }
   doc.table(layout.heads, rows, layout.options, std::nullopt, layout.groupHead);
@@ -149,15 +143,15 @@ void totalsPage(ReportDocument& doc, const CompetitionRecord& record, const Comp
 
   QStringList heads{reportText(t, "position"), reportText(t, "angler"), reportText(t, "team")};
   TableOptions options;
-  options.columnStyles = {{0, column(10, HAlign::Right)}, {2, column(26)}};
+  options.columnStyles = {{0, fixedColumn(10, HAlign::Right)}, {2, fixedColumn(26)}};
   if (dayColumns) {
     for (const CompetitionDay& day : days) {
-      options.columnStyles[int(heads.size())] = column(20, HAlign::Right);
+      options.columnStyles[int(heads.size())] = fixedColumn(20, HAlign::Right);
       heads << reportText(t, "day") + u' ' + QString::number(day.day) + u'\n' + reportText(t, "fishKg");
     }
   }
   for (const auto& [key, width] : {std::pair{"fish", 10.0}, {"pdfWeight", 16.0}, {"points", 12.0}}) {
-    options.columnStyles[int(heads.size())] = column(width, HAlign::Right);
+    options.columnStyles[int(heads.size())] = fixedColumn(width, HAlign::Right);
     heads << reportText(t, key);
   }
 

@@ -12,10 +12,6 @@ namespace {
 // Beyond this many the note gives the uncategorised anglers' count instead of their names.
 constexpr size_t kMostNamesInNote = 20;
 
-CellStyle fixedWidth(double mm, std::optional<HAlign> align = std::nullopt) {
-  return CellStyle{.width = mm, .halign = align};
-}
-
 void uncategorisedNote(ReportDocument& doc, const MedalResult& medals, const RecordIndex& index,
                        const ReportTranslate& t) {
   if (medals.uncategorised.empty()) return;
@@ -37,11 +33,11 @@ void medalTable(ReportDocument& doc, const MedalResult& medals, const ReportTran
                     numberText(region.silver), numberText(region.bronze), numberText(region.total)});
   }
   TableOptions options;
-  options.columnStyles = {{0, fixedWidth(12, HAlign::Right)},
-                          {2, fixedWidth(18, HAlign::Right)},
-                          {3, fixedWidth(18, HAlign::Right)},
-                          {4, fixedWidth(18, HAlign::Right)},
-                          {5, fixedWidth(16, HAlign::Right)}};
+  options.columnStyles = {{0, fixedColumn(12, HAlign::Right)},
+                          {2, fixedColumn(18, HAlign::Right)},
+                          {3, fixedColumn(18, HAlign::Right)},
+                          {4, fixedColumn(18, HAlign::Right)},
+                          {5, fixedColumn(16, HAlign::Right)}};
   doc.table({reportText(t, "position"), reportText(t, "region"), reportText(t, "medal_gold"),
              reportText(t, "medal_silver"), reportText(t, "medal_bronze"), reportText(t, "total")},
             rows, options, reportText(t, "medalTable"));
@@ -52,7 +48,7 @@ void categoryTable(ReportDocument& doc, const MedalCategory& category, const Rec
   const QString title = reportText(t, "categoryEntrants", {{QStringLiteral("n"), QString::fromStdString(category.category)},
                                                            {QStringLiteral("count"), category.entrants}});
   TableOptions options;
-  options.columnStyles[0] = fixedWidth(20);
+  options.columnStyles[0] = fixedColumn(20);
   if (category.medallists.empty()) {
     const TableRow row{TableCell::record(pdfText(reportText(t, "noCategoryAnglers")), {}, 2)};
     doc.table({reportText(t, "medal"), reportText(t, "angler")}, {row}, options, title);
@@ -66,10 +62,10 @@ void categoryTable(ReportDocument& doc, const MedalCategory& category, const Rec
                     numberText(r.position), numberText(r.totalPoints), numberText(r.totalFish),
                     weightText(r.totalWeightKg, decimals)});
   }
-  options.columnStyles[3] = fixedWidth(12, HAlign::Right);
-  options.columnStyles[4] = fixedWidth(14, HAlign::Right);
-  options.columnStyles[5] = fixedWidth(12, HAlign::Right);
-  options.columnStyles[6] = fixedWidth(22, HAlign::Right);
+  options.columnStyles[3] = fixedColumn(12, HAlign::Right);
+  options.columnStyles[4] = fixedColumn(14, HAlign::Right);
+  options.columnStyles[5] = fixedColumn(12, HAlign::Right);
+  options.columnStyles[6] = fixedColumn(22, HAlign::Right);
   doc.table({reportText(t, "medal"), reportText(t, "angler"), reportText(t, "team"), reportText(t, "position"),
              reportText(t, "points"), reportText(t, "fish"), reportText(t, "pdfWeight")},
             rows, options, title);

@@ -57,6 +57,10 @@ struct CellStyle {
 inline CellStyle alignRight() { return CellStyle{.halign = HAlign::Right}; }
 // Column style of short code columns.
 inline CellStyle alignCenter() { return CellStyle{.halign = HAlign::Center}; }
+// Column style of a column with a fixed width in mm, aligned as given (the house style when not).
+inline CellStyle fixedColumn(double width, std::optional<HAlign> align = std::nullopt) {
+  return CellStyle{.width = width, .halign = align};
+}
 
 // A cell's style once every layer is merged: what is painted.
 struct ResolvedCellStyle {

@@ -16,7 +16,7 @@ namespace {
 constexpr double kTeamNoteSize = 7.5;
 
 CellStyle rightColumn(double width, bool bold = false) {
-  CellStyle style{.width = width, .halign = HAlign::Right};
+  CellStyle style = fixedColumn(width, HAlign::Right);
   if (bold) style.bold = true;
   return style;
 }

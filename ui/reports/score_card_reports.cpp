@@ -307,9 +307,7 @@ QByteArray scoreCardsPdf(const CompetitionRecord& record, const CompetitionResul
   }
   if (!anyZone) {
     doc.header(reportText(t, "scoreCards") + dot + dayText);
-    doc.setFont({false, 10});
-    doc.setTextColour(grey(110));
-    doc.text(pdfText(reportText(t, "noDraw")), pageMargin, 30);
+    noDrawLine(doc, t);
   }
   return doc.finish();
 }

@@ -14,7 +14,6 @@ namespace {
 // Up to this many days each day gets a fish / kg column beside its points.
 constexpr size_t kMaxDetailedDays = 3;
 
-CellStyle right(double width) { return CellStyle{.width = width, .halign = HAlign::Right}; }
 
 struct StatsLayout {
   bool detailed = false;
@@ -29,7 +28,7 @@ StatsLayout statsLayout(const CompetitionRecord& record, const ReportTranslate& 
   layout.detailed = days.size() <= kMaxDetailedDays;
   layout.decimals = record.rules.catchRules.weightDecimals;
   const auto add = [&](const QString& head, double width) {
-    layout.options.columnStyles[int(layout.heads.size())] = right(width);
+    layout.options.columnStyles[int(layout.heads.size())] = fixedColumn(width, HAlign::Right);
     layout.heads << head;
   };
   add(reportText(t, "pdfNo"), 13);

@@ -13,10 +13,6 @@
 namespace kelvora {
 namespace {
 
-CellStyle fixedWidth(double mm, std::optional<HAlign> align = std::nullopt) {
-  return CellStyle{.width = mm, .halign = align};
-}
-
 // The names of the officials of one role, in list order.
 QString officialNames(const Competition& competition, const char* role) {
   QStringList names;
@@ -98,7 +94,7 @@ private:
                       m_index.anglerName(fish.anglerId), teamOfAngler(fish.anglerId), weight(fish.weightKg)});
     }
     TableOptions options;
-    options.columnStyles = {{0, fixedWidth(36)}, {3, fixedWidth(22, HAlign::Right)}};
+    options.columnStyles = {{0, fixedColumn(36)}, {3, fixedColumn(22, HAlign::Right)}};
     m_doc.table({text("species"), text("angler"), text("team"), text("pdfWeight")}, rows, options,
                 text("heaviestFish"));
   }
@@ -114,7 +110,7 @@ private:
                       weightFirst ? kg : fish, weightFirst ? fish : kg});
     }
     TableOptions options;
-    options.columnStyles = {{0, fixedWidth(16)}, {3, fixedWidth(20, HAlign::Right)}, {4, fixedWidth(20, HAlign::Right)}};
+    options.columnStyles = {{0, fixedColumn(16)}, {3, fixedColumn(20, HAlign::Right)}, {4, fixedColumn(20, HAlign::Right)}};
     const QStringList heads = weightFirst
                                   ? QStringList{text("place"), text("angler"), text("team"), text("pdfWeight"), text("fish")}
                                   : QStringList{text("place"), text("angler"), text("team"), text("fish"), text("pdfWeight")};
@@ -136,10 +132,10 @@ private:
     }
     const QStringList heads{text("place"), text("team"), text("points"), text("fish"), text("pdfWeight")};
     TableOptions options;
-    options.columnStyles = {{0, fixedWidth(16)},
-                            {2, fixedWidth(18, HAlign::Right)},
-                            {3, fixedWidth(16, HAlign::Right)},
-                            {4, fixedWidth(24, HAlign::Right)}};
+    options.columnStyles = {{0, fixedColumn(16)},
+                            {2, fixedColumn(18, HAlign::Right)},
+                            {3, fixedColumn(16, HAlign::Right)},
+                            {4, fixedColumn(24, HAlign::Right)}};
     if (!awards.empty()) m_doc.table(heads, awards, options, text("teamPlaces"));
     options.cellHook = boldLastRow(int(champions.size()));
     m_doc.table(heads, champions, options, text("championTeam"));
@@ -159,10 +155,10 @@ private:
                       numberText(a->totalFish), weight(a->totalWeightKg)});
     }
     TableOptions options;
-    options.columnStyles = {{0, fixedWidth(26)},
-                            {3, fixedWidth(14, HAlign::Right)},
-                            {4, fixedWidth(12, HAlign::Right)},
-                            {5, fixedWidth(22, HAlign::Right)}};
+    options.columnStyles = {{0, fixedColumn(26)},
+                            {3, fixedColumn(14, HAlign::Right)},
+                            {4, fixedColumn(12, HAlign::Right)},
+                            {5, fixedColumn(22, HAlign::Right)}};
     options.cellHook = boldLastRow(int(rows.size()));
     m_doc.table({text("place"), text("angler"), text("team"), text("points"), text("fish"), text("pdfWeight")}, rows,
                 options, text("championAngler"));
@@ -179,11 +175,11 @@ private:
       }
     }
     TableOptions options;
-    options.columnStyles = {{0, fixedWidth(10, HAlign::Center)},
-                            {1, fixedWidth(12)},
-                            {4, fixedWidth(14, HAlign::Right)},
-                            {5, fixedWidth(12, HAlign::Right)},
-                            {6, fixedWidth(22, HAlign::Right)}};
+    options.columnStyles = {{0, fixedColumn(10, HAlign::Center)},
+                            {1, fixedColumn(12)},
+                            {4, fixedColumn(14, HAlign::Right)},
+                            {5, fixedColumn(12, HAlign::Right)},
+                            {6, fixedColumn(22, HAlign::Right)}};
     m_doc.table({text("day"), text("place"), text("angler"), text("team"), text("points"), text("fish"),
                  text("pdfWeight")},
                 rows, options, text("dayWinners"));
