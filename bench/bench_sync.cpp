@@ -5,9 +5,9 @@
 #include "data/store_sql/store_host.h"
 #include "data/sync/local_edits.h"
 #include "data/sync/sync_loop.h"
+#include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/await_store.h"
-#include "support/reference_server/reference_server.h"
 #include "support/store_records.h"
 
 #include <QCoreApplication>

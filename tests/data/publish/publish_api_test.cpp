@@ -2,9 +2,9 @@
 // the requests, and every failure mapped to its key.
 #include "data/publish/publish_api.h"
 
+#include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/closed_port.h"
-#include "support/reference_server/reference_server.h"
 
 #include <gtest/gtest.h>
 

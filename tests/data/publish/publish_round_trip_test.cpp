@@ -5,8 +5,8 @@
 #include "core/scoring/competition_results.h"
 #include "data/publish/publish_api.h"
 #include "data/publish/published_results.h"
+#include "devserver/reference_server.h"
 #include "support/await_call.h"
-#include "support/reference_server/reference_server.h"
 
 #include <gtest/gtest.h>
 

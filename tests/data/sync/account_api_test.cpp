@@ -2,9 +2,9 @@
 // time-outs and redirects.
 #include "data/sync/account_api.h"
 
+#include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/closed_port.h"
-#include "support/reference_server/reference_server.h"
 
 #include <gtest/gtest.h>
 

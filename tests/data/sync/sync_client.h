@@ -9,11 +9,11 @@
 #include "data/sync/sync_loop.h"
 
 #include "data/sync/memory_record_store.h"
+#include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/await_store.h"
 #include "support/fake_host.h"
 #include "support/manual_sync_clock.h"
-#include "support/reference_server/reference_server.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "core/model/json.h"
-#include "support/reference_server/accounts.h"
-#include "support/reference_server/competition_store.h"
-#include "support/reference_server/publications.h"
+#include "devserver/accounts.h"
+#include "devserver/competition_store.h"
+#include "devserver/publications.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/model/json.h"
-#include "support/reference_server/accounts.h"
+#include "devserver/accounts.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // kelvora-devserver: the reference web server as a program, so that Kelvora can be tried on one
 // machine. It listens only on 127.0.0.1 and keeps its data in one file. It is a local stand-in
 // for the makers' web server, not a server to expose.
-#include "support/reference_server/reference_server.h"
+#include "devserver/reference_server.h"
 
 #include <csignal>
 #include <cstdlib>

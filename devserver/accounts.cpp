@@ -1,4 +1,4 @@
-#include "support/reference_server/accounts.h"
+#include "devserver/accounts.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/model/json.h"
-#include "support/reference_server/secrets.h"
+#include "devserver/secrets.h"
 
 #include <chrono>
 #include <functional>

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "core/model/json.h"
-#include "support/reference_server/accounts.h"
-#include "support/reference_server/secrets.h"
+#include "devserver/accounts.h"
+#include "devserver/secrets.h"
 
 #include <condition_variable>
 #include <cstdint>

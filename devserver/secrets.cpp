@@ -1,4 +1,4 @@
-#include "support/reference_server/secrets.h"
+#include "devserver/secrets.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "support/reference_server/closing_listener.h"
+#include "devserver/closing_listener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

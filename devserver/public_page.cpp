@@ -1,4 +1,4 @@
-#include "support/reference_server/public_page.h"
+#include "devserver/public_page.h"
 
 #include <charconv>
 #include <cmath>

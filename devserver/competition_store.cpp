@@ -1,6 +1,6 @@
-#include "support/reference_server/competition_store.h"
+#include "devserver/competition_store.h"
 
-#include "support/reference_server/api_failure.h"
+#include "devserver/api_failure.h"
 
 #include <algorithm>
 #include <cstdint>

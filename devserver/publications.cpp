@@ -1,6 +1,6 @@
-#include "support/reference_server/publications.h"
+#include "devserver/publications.h"
 
-#include "support/reference_server/api_failure.h"
+#include "devserver/api_failure.h"
 
 namespace kelvora::test {
 

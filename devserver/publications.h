@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/model/json.h"
-#include "support/reference_server/accounts.h"
+#include "devserver/accounts.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
-#include "support/reference_server/api_failure.h"
-#include "support/reference_server/public_page.h"
-#include "support/reference_server/server_data.h"
+#include "devserver/api_failure.h"
+#include "devserver/public_page.h"
+#include "devserver/server_data.h"
 
 #include <httplib.h>
 

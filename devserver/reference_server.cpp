@@ -1,8 +1,8 @@
-#include "support/reference_server/reference_server.h"
+#include "devserver/reference_server.h"
 
-#include "support/reference_server/api_failure.h"
-#include "support/reference_server/closing_listener.h"
-#include "support/reference_server/server_data.h"
+#include "devserver/api_failure.h"
+#include "devserver/closing_listener.h"
+#include "devserver/server_data.h"
 
 #include <httplib.h>
 

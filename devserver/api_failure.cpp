@@ -1,4 +1,4 @@
-#include "support/reference_server/api_failure.h"
+#include "devserver/api_failure.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,7 +1,7 @@
 // The reference web server that the sync, publishing and update tests talk to: its accounts,
 // merging by revision, roles, publishing, update files, failure hooks and data file.
-#include "support/reference_server/reference_server.h"
-#include "support/reference_server/api_failure.h"
+#include "devserver/api_failure.h"
+#include "devserver/reference_server.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
