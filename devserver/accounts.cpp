@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvora::test {
 namespace {
@@ -21,6 +22,10 @@ std::string requireText(const Json& object, const char* key, const char* what) {
     throw std::runtime_error(std::string(what) + " without the text field \"" + key + "\"");
   return it->get<std::string>();
 }
+
+// A use of a session moves its time in memory at once, but asks for the data file to be written
+// only this much later: writing on every request would rewrite the whole file each time.
+constexpr std::int64_t kSessionSaveStepMs = 60LL * 60 * 1000;
 
 }  // namespace
 
@@ -79,10 +84,15 @@ void Accounts::setRole(std::string_view username, Role role) {
   user->role = role;
 }
 
-void Accounts::setPassword(std::string_view username, std::string_view password) {
+bool Accounts::setPassword(std::string_view username, std::string_view password) {
   ServerUser* user = mutableUser(username);
   if (!user) throw std::invalid_argument("no such user: " + std::string(username));
+  if (verifyPassword(user->passwordHash, password)) return false;
   user->passwordHash = hashPassword(password, m_strength);
+  // Whoever logged in with the old password is logged out.
+  std::erase_if(m_sessions, [&](const auto& entry) { return entry.second.userId == user->id; });
+  m_sessionsChanged = true;
+  return true;
 }
 
 const ServerUser* Accounts::findByUsername(std::string_view username) const {
@@ -95,7 +105,8 @@ const ServerUser* Accounts::findById(std::string_view id) const {
   return nullptr;
 }
 
-LoginResult Accounts::login(std::string_view username, std::string_view password) {
+LoginResult Accounts::login(std::string_view username, std::string_view password,
+                            const RunUnlocked& unlocked) {
   const auto now = m_limits.clock();
   const std::string folded = foldCase(username);
   auto failures = m_failures.find(folded);
@@ -104,34 +115,66 @@ LoginResult Accounts::login(std::string_view username, std::string_view password
       return {LoginOutcome::TooManyAttempts, {}, nullptr};
     m_failures.erase(failures);
   }
+  // Counted as a failure until it succeeds: logins checked at the same time cannot slip past the
+  // throttle together.
+  Failures& entry = m_failures[folded];
+  ++entry.count;
+  entry.last = now;
 
   const ServerUser* user = findByUsername(username);
-  const bool matches = user ? verifyPassword(user->passwordHash, password)
-                            : (verifyAgainstDummy(password, m_strength), false);
-  if (!matches) {
-    Failures& entry = m_failures[folded];
-    ++entry.count;
-    entry.last = now;
+  const std::optional<std::string> hash =
+      user ? std::optional<std::string>(user->passwordHash) : std::nullopt;
+  bool matches = false;
+  unlocked([&] {
+    if (m_limits.beforePasswordCheck) m_limits.beforePasswordCheck();
+    matches =
+        hash ? verifyPassword(*hash, password) : (verifyAgainstDummy(password, m_strength), false);
+  });
+  // The users may have changed while the lock was released.
+  user = findByUsername(username);
+  if (!matches || !user || user->passwordHash != *hash)
     return {LoginOutcome::WrongCredentials, {}, nullptr};
-  }
   m_failures.erase(folded);
   return {LoginOutcome::LoggedIn, openSession(*user), user};
 }
 
+std::int64_t Accounts::nowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             m_limits.wallClock().time_since_epoch())
+      .count();
+}
+
 std::string Accounts::openSession(const ServerUser& user) {
   std::string token = newToken();
-  m_sessions[tokenDigest(token)] = user.id;
+  const std::int64_t now = nowMs();
+  m_sessions[tokenDigest(token)] = {user.id, now, now};
+  m_sessionsChanged = true;
   return token;
 }
 
-const ServerUser* Accounts::sessionUser(std::string_view token) const {
+const ServerUser* Accounts::sessionUser(std::string_view token) {
   if (token.empty()) return nullptr;
   auto it = m_sessions.find(tokenDigest(token));
-  return it == m_sessions.end() ? nullptr : findById(it->second);
+  if (it == m_sessions.end()) return nullptr;
+  Session& session = it->second;
+  const std::int64_t now = nowMs();
+  if (now - session.lastUsed > m_limits.sessionIdle.count()) {
+    m_sessions.erase(it);
+    m_sessionsChanged = true;
+    return nullptr;
+  }
+  session.lastUsed = std::max(session.lastUsed, now);
+  if (session.lastUsed - session.savedUse >= kSessionSaveStepMs) {
+    session.savedUse = session.lastUsed;
+    m_sessionsChanged = true;
+  }
+  return findById(session.userId);
 }
 
 bool Accounts::endSession(std::string_view token) {
-  return m_sessions.erase(tokenDigest(token)) > 0;
+  const bool ended = m_sessions.erase(tokenDigest(token)) > 0;
+  m_sessionsChanged = m_sessionsChanged || ended;
+  return ended;
 }
 
 void Accounts::addUploadToken(std::string_view token, std::string_view username) {
@@ -155,16 +198,17 @@ Json Accounts::toJson() const {
                      {"name", user.name},
                      {"role", roleName(user.role)},
                      {"passwordHash", user.passwordHash}});
-  auto digests = [](const std::map<std::string, std::string, std::less<>>& tokens) {
-    Json list = Json::array();
-    for (const auto& [digest, userId] : tokens)
-      list.push_back({{"digest", digest}, {"userId", userId}});
-    return list;
-  };
+  Json sessions = Json::array();
+  for (const auto& [digest, session] : m_sessions)
+    sessions.push_back(
+        {{"digest", digest}, {"userId", session.userId}, {"lastUsed", session.lastUsed}});
+  Json uploadTokens = Json::array();
+  for (const auto& [digest, userId] : m_uploadTokens)
+    uploadTokens.push_back({{"digest", digest}, {"userId", userId}});
   return Json{{"nextUserNumber", m_nextUserNumber},
               {"users", std::move(users)},
-              {"sessions", digests(m_sessions)},
-              {"uploadTokens", digests(m_uploadTokens)}};
+              {"sessions", std::move(sessions)},
+              {"uploadTokens", std::move(uploadTokens)}};
 }
 
 void Accounts::loadJson(const Json& json) {
@@ -184,18 +228,31 @@ void Accounts::loadJson(const Json& json) {
     user.passwordHash = requireText(entry, "passwordHash", "a user");
     users.push_back(std::move(user));
   }
-  auto readTokens = [](const Json& list, const char* what) {
-    std::map<std::string, std::string, std::less<>> tokens;
+  // Each entry with its digest, user id and the entry itself for further fields.
+  auto readTokens = [](const Json& list, const char* what, const auto& keep) {
     if (!list.is_array()) throw std::runtime_error(std::string("the ") + what + " are not a list");
     for (const Json& entry : list) {
       if (!entry.is_object())
         throw std::runtime_error(std::string("one of the ") + what + " is not an object");
-      tokens[requireText(entry, "digest", what)] = requireText(entry, "userId", what);
+      keep(requireText(entry, "digest", what), requireText(entry, "userId", what), entry);
     }
-    return tokens;
   };
-  auto sessions = readTokens(json.value("sessions", Json::array()), "sessions");
-  auto uploadTokens = readTokens(json.value("uploadTokens", Json::array()), "upload tokens");
+  std::map<std::string, Session, std::less<>> sessions;
+  const std::int64_t now = nowMs();
+  readTokens(json.value("sessions", Json::array()), "sessions",
+             [&](std::string digest, std::string userId, const Json& entry) {
+               // Sessions of files written before their use was kept count as used now.
+               const Json lastUsed = entry.value("lastUsed", Json(now));
+               if (!lastUsed.is_number_integer())
+                 throw std::runtime_error("a session's lastUsed is not a whole number");
+               const auto used = lastUsed.get<std::int64_t>();
+               sessions[std::move(digest)] = {std::move(userId), used, used};
+             });
+  std::map<std::string, std::string, std::less<>> uploadTokens;
+  readTokens(json.value("uploadTokens", Json::array()), "upload tokens",
+             [&](std::string digest, std::string userId, const Json&) {
+               uploadTokens[std::move(digest)] = std::move(userId);
+             });
   const Json next = json.value("nextUserNumber", Json(1));
   if (!next.is_number_integer()) throw std::runtime_error("nextUserNumber is not a whole number");
 

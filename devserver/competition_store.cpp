@@ -52,16 +52,22 @@ SyncRequest readSyncRequest(const Json& body) {
   return request;
 }
 
-void checkMayChange(const ServerUser& user, const SyncRequest& request, bool scorerRefused) {
+// `creator` is the id of the user who created the competition, empty for a new one.
+void checkMayChange(const ServerUser& user, const SyncRequest& request, bool scorerRefused,
+                    const std::string& creator) {
   if (request.changes.empty()) return;
   if (request.id == kLibraryId) {
     if (user.role != Role::Admin)
       throw ApiFailure(403, "Only an admin can change the rule-set library.");
-  } else if (user.role == Role::Viewer) {
-    throw ApiFailure(403, "Viewers cannot change competitions.");
-  } else if (user.role == Role::Scorer && scorerRefused) {
-    throw ApiFailure(403, "This competition takes no more changes from scorers.");
+    return;
   }
+  if (user.role == Role::Viewer) throw ApiFailure(403, "Viewers cannot change competitions.");
+  if (user.role == Role::Scorer && scorerRefused)
+    throw ApiFailure(403, "This competition takes no more changes from scorers.");
+  const bool deletes = std::any_of(request.changes.begin(), request.changes.end(),
+                                   [](const auto& change) { return change.first == "deleted"; });
+  if (deletes && user.role != Role::Admin && !creator.empty() && creator != user.id)
+    throw ApiFailure(403, "Only an admin or the user who created a competition can delete it.");
 }
 
 Json item(const std::string& key, const Json& value) {
@@ -104,9 +110,10 @@ const CompetitionStore::Competition* CompetitionStore::find(std::string_view id)
 Json CompetitionStore::sync(const ServerUser& user, const Json& body) {
   SyncRequest request = readSyncRequest(body);
   const bool library = request.id == kLibraryId;
-  checkMayChange(user, request, !library && m_scorerRefused.count(request.id) > 0);
-
   Competition* competition = find(request.id);
+  checkMayChange(user, request, !library && m_scorerRefused.count(request.id) > 0,
+                 competition ? competition->createdBy : std::string());
+
   const auto deletedAnswer = [](const Competition& c) {
     return Json{{"ok", true}, {"rev", c.rev}, {"items", Json::array({item("deleted", true)})}};
   };

@@ -24,13 +24,17 @@ std::string Publications::publish(const Json& document, const ServerUser& by) {
   if (!slug.is_string() || !isValidSlug(slug.get_ref<const std::string&>()))
     throw ApiFailure(400, "The slug must be lower-case letters and digits joined by hyphens.");
   const std::string& text = slug.get_ref<const std::string&>();
-  m_pages[text] = {document, isoTimestampNow(), by.id};
+  auto earlier = m_pages.find(text);
+  const std::string owner = earlier == m_pages.end() ? by.id : earlier->second.publishedBy;
+  m_pages[text] = {document, isoTimestampNow(), owner};
   return text;
 }
 
-bool Publications::unpublish(std::string_view slug) {
+bool Publications::unpublish(std::string_view slug, const ServerUser& by) {
   auto it = m_pages.find(slug);
   if (it == m_pages.end()) return false;
+  if (by.role != Role::Admin && it->second.publishedBy != by.id)
+    throw ApiFailure(403, "Only an admin or the user who published a page can remove it.");
   m_pages.erase(it);
   return true;
 }

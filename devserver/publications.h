@@ -15,11 +15,13 @@ bool isValidSlug(std::string_view slug);
 
 class Publications {
  public:
-  // Stores the document under its slug, replacing an earlier one. Throws ApiFailure 400 when it
-  // is not a results document ("format" "kelvora-results", version 1, a valid slug).
+  // Stores the document under its slug, replacing an earlier one; the page stays its first
+  // publisher's. Throws ApiFailure 400 when it is not a results document ("format"
+  // "kelvora-results", version 1, a valid slug).
   std::string publish(const Json& document, const ServerUser& by);
-  // False when nothing was published under the slug.
-  bool unpublish(std::string_view slug);
+  // False when nothing was published under the slug. Throws ApiFailure 403 unless `by` is an
+  // admin or the page's publisher.
+  bool unpublish(std::string_view slug, const ServerUser& by);
   const Json* find(std::string_view slug) const;
 
   Json toJson() const;

@@ -4,16 +4,10 @@
 #include "devserver/closing_listener.h"
 #include "devserver/server_data.h"
 
-#include <httplib.h>
-
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,53 +17,18 @@
 namespace kelvora::test {
 namespace {
 
-constexpr const char* kHost = "127.0.0.1";
-constexpr std::size_t kMaxBody = 64u * 1024u * 1024u;
-constexpr std::size_t kChunk = 16u * 1024u;
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+LoggedRequest logEntry(const HttpRequest& request) {
+  return {request.method, request.path, request.query, request.headers, request.body};
 }
 
-// httplib adds the socket's addresses to the request headers; they were not sent.
-bool isPseudoHeader(std::string_view name) {
-  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
-         name == "LOCAL_PORT";
-}
-
-LoggedRequest logEntry(const httplib::Request& request) {
-  LoggedRequest entry;
-  entry.method = request.method;
-  entry.path = request.path;
-  if (auto mark = request.target.find('?'); mark != std::string::npos)
-    entry.query = request.target.substr(mark + 1);
-  for (const auto& [name, value] : request.headers)
-    if (!isPseudoHeader(name)) entry.headers.emplace_back(name, value);
-  entry.body = request.body;
-  return entry;
-}
-
-void writeReply(const Reply& reply, httplib::Response& response) {
+HttpResponse toResponse(const Reply& reply) {
+  HttpResponse response;
   response.status = reply.status;
-  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-  if (!reply.file) {
-    response.set_content(reply.body, reply.contentType);
-  } else if (reply.file->announceLength) {
-    response.set_content(reply.file->bytes, reply.contentType);
-  } else {
-    auto file = reply.file;
-    response.set_chunked_content_provider(
-        reply.contentType, [file](std::size_t offset, httplib::DataSink& sink) {
-          if (offset >= file->bytes.size()) {
-            sink.done();
-            return true;
-          }
-          const std::size_t size = std::min(kChunk, file->bytes.size() - offset);
-          return sink.write(file->bytes.data() + offset, size);
-        });
-  }
+  response.contentType = reply.contentType;
+  response.headers = reply.headers;
+  response.body = reply.file ? reply.file->bytes : reply.body;
+  response.announceLength = !reply.file || reply.file->announceLength;
+  return response;
 }
 
 }  // namespace
@@ -103,7 +62,8 @@ std::optional<Json> readDataFile(const std::string& path) {
   }
 }
 
-void writeDataFile(const std::string& path, const std::string& text) {
+void writeDataFile(const std::string& path, const std::string& text, const SyncFile& syncFile) {
+  const auto sync = [&](int fd) { return syncFile ? syncFile(fd) : ::fsync(fd); };
   const std::string temporary = path + ".tmp";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
@@ -119,13 +79,21 @@ void writeDataFile(const std::string& path, const std::string& text) {
     }
     written += static_cast<std::size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
+  const bool synced = sync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!synced || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     ::unlink(temporary.c_str());
     throw std::runtime_error("cannot replace " + path + ": " + reason);
   }
+  // The rename itself lives in the folder: until the folder is synced, a power cut may undo it.
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool folderSynced = folderFd >= 0 && sync(folderFd) == 0;
+  const std::string reason = std::strerror(errno);
+  if (folderFd >= 0) ::close(folderFd);
+  if (!folderSynced) throw std::runtime_error("cannot sync the folder of " + path + ": " + reason);
 }
 
 ReferenceServer::ReferenceServer(ReferenceServerOptions options)
@@ -153,73 +121,26 @@ ReferenceServer::~ReferenceServer() {
   }
   m_releaseCondition.notify_all();
   m_closer.reset();
-  if (m_listener.http) m_listener.http->stop();
-  if (m_listener.thread.joinable()) m_listener.thread.join();
-  for (auto& retired : m_retired)
-    if (retired.thread.joinable()) retired.thread.join();
+  m_listener.reset();
+  m_retired.clear();
 }
 
 void ReferenceServer::listen() {
-  auto http = std::make_unique<httplib::Server>();
-  http->set_keep_alive_max_count(1);  // one request per connection: going down is immediate
-  // SO_REUSEADDR alone: the port can be taken again after going down, but never shared with a
-  // second server at the same time (httplib's default, SO_REUSEPORT, would allow that).
-  http->set_socket_options([](socket_t socket) {
-    const int yes = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http->set_payload_max_length(kMaxBody);
-  // Answers go out at once instead of waiting on the client's delayed acknowledgement.
-  http->set_tcp_nodelay(true);
-  auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-    handle(request, response);
-  };
-  const std::string any = ".*";
-  http->Get(any, handler);
-  http->Post(any, handler);
-  http->Put(any, handler);
-  http->Patch(any, handler);
-  http->Delete(any, handler);
-  http->Options(any, handler);
-  http->set_exception_handler([](const httplib::Request&, httplib::Response& response,
-                                 std::exception_ptr error) {
-    std::string what = "unknown error";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& fault) {
-      what = fault.what();
-    } catch (...) {
-    }
-    response.status = 500;
-    response.set_content(errorReply(500, "The server failed: " + what).body, "application/json");
-  });
-  if (m_options.accessLog) {
-    http->set_logger([log = m_options.accessLog](const httplib::Request& request,
-                                                 const httplib::Response& response) {
-      log(request.method + " " + request.path + " " + std::to_string(response.status));
-    });
-  }
-
-  if (m_port == 0) {
-    m_port = http->bind_to_any_port(kHost);
-    if (m_port < 0) throw std::runtime_error("cannot listen on a free port of 127.0.0.1");
-  } else if (!http->bind_to_port(kHost, m_port)) {
-    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(m_port) +
-                             " (is another server using it?)");
-  }
-  httplib::Server* server = http.get();
-  m_listener.http = std::move(http);
-  m_listener.thread = std::thread([server] { server->listen_after_bind(); });
-  // stop() only reaches a server that has begun to run; wait for that.
-  for (int waited = 0; !server->is_running() && waited < 5000; ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  m_listener = std::make_unique<HttpListener>(
+      m_port, m_options.http, [this](const HttpRequest& request) { return handle(request); },
+      m_options.accessLog);
+  m_port = m_listener->port();
 }
 
 std::string ReferenceServer::baseUrl() const {
-  return std::string("http://") + kHost + ":" + std::to_string(m_port);
+  return "http://127.0.0.1:" + std::to_string(m_port);
 }
 
-void ReferenceServer::handle(const httplib::Request& request, httplib::Response& response) {
+HttpResponse ReferenceServer::handle(const HttpRequest& request) {
+  // Checked and parsed before the lock: a large or foreign request holds up nobody else.
+  const std::optional<RequestRefusal> foreign = refuseForeignRequest(request, m_port);
+  const RequestJson body = foreign ? RequestJson{} : readRequestJson(request.body);
+
   std::unique_lock lock(m_mutex);
   if (m_options.keepRequestLog) m_log.push_back(logEntry(request));
   if (m_holding && request.path.compare(0, m_holdPrefix.size(), m_holdPrefix) == 0) {
@@ -236,12 +157,27 @@ void ReferenceServer::handle(const httplib::Request& request, httplib::Response&
     reply.status = rule->status;
     reply.body = rule->body;
     if (--rule->remaining <= 0) m_failRules.erase(rule);
-    writeReply(reply, response);
-    return;
+    return toResponse(reply);
   }
+  if (foreign) return toResponse(errorReply(foreign->status, foreign->message));
 
-  Reply reply = routeRequest(*m_data, request);
-  if (reply.changedData) {
+  const RunUnlocked unlocked = [&lock](const std::function<void()>& work) {
+    lock.unlock();
+    try {
+      work();
+    } catch (...) {
+      lock.lock();
+      throw;
+    }
+    lock.lock();
+  };
+  Reply reply;
+  try {
+    reply = routeRequest(*m_data, request, body, unlocked);
+  } catch (const std::exception& fault) {
+    reply = errorReply(500, std::string("The server failed: ") + fault.what());
+  }
+  if (reply.changedData || m_data->accounts.takeSessionChanges()) {
     try {
       saveLocked();
     } catch (const std::runtime_error& fault) {
@@ -251,7 +187,7 @@ void ReferenceServer::handle(const httplib::Request& request, httplib::Response&
     }
   }
   lock.unlock();
-  writeReply(reply, response);
+  return toResponse(reply);
 }
 
 void ReferenceServer::saveLocked() {
@@ -404,9 +340,8 @@ int ReferenceServer::heldCount() const {
 void ReferenceServer::goDown() {
   std::lock_guard lock(m_mutex);
   if (m_closer) return;
-  m_listener.http->stop();
+  m_listener->stop();
   m_retired.push_back(std::move(m_listener));
-  m_listener = {};
   m_closer = std::make_unique<ClosingListener>(m_port);
 }
 

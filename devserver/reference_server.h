@@ -10,13 +10,15 @@
 //   EXPECT_EQ(server.revision(recordId), 1);
 //   EXPECT_EQ(server.requestsTo("/api/v1/sync").back().json()["since"], 0);
 //
-// Requests are answered one at a time, in the order they arrive.
+// Requests are read, checked and parsed side by side; what they change happens one at a time.
 #pragma once
 
 #include "core/model/json.h"
 #include "devserver/accounts.h"
+#include "devserver/http_listener.h"
 #include "devserver/secrets.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,15 +28,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace kelvora::test {
 
@@ -47,6 +42,7 @@ struct ReferenceServerOptions {
   HashStrength hashStrength = HashStrength::Fast;
   LoginLimits loginLimits;
   bool keepRequestLog = true;
+  HttpLimits http;  // body size, time-outs for headers and bodies, connections
   // Called with one line ("POST /api/v1/sync 200") after each answer; never sees bodies or headers.
   std::function<void(const std::string&)> accessLog;
 };
@@ -138,17 +134,12 @@ class ReferenceServer {
     std::string body;
     std::string pathPrefix;
   };
-  struct Listener {
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
-  };
-
   void listen();
-  void handle(const httplib::Request& request, httplib::Response& response);
+  HttpResponse handle(const HttpRequest& request);
   void saveLocked();  // writes the data file when there is one; throws std::runtime_error
 
   ReferenceServerOptions m_options;
-  int m_port = 0;
+  std::atomic<int> m_port{0};  // read by the connections' threads
   mutable std::mutex m_mutex;
   std::condition_variable m_releaseCondition;
   std::unique_ptr<ServerData> m_data;
@@ -159,15 +150,19 @@ class ReferenceServer {
   int m_held = 0;
   std::uint64_t m_releases = 0;  // counts releaseAnswers()
   std::unique_ptr<ClosingListener> m_closer;  // holds the port while down
-  Listener m_listener;
-  std::vector<Listener> m_retired;
+  std::unique_ptr<HttpListener> m_listener;
+  std::vector<std::unique_ptr<HttpListener>> m_retired;  // gone down; joined at the end
 };
 
 // Reads a data file into the JSON of ServerData; nothing for a file that does not exist.
 // Throws std::runtime_error naming the file and the fault.
 std::optional<Json> readDataFile(const std::string& path);
 // Writes the text through a temporary file in the same folder, readable only by its owner,
-// then renames it into place. Throws std::runtime_error.
-void writeDataFile(const std::string& path, const std::string& text);
+// then renames it into place; the file and then the folder are synced (with `syncFile`, fsync
+// when none is given), so that after a power cut the old or the new file is there whole.
+// Throws std::runtime_error.
+using SyncFile = std::function<int(int fd)>;
+void writeDataFile(const std::string& path, const std::string& text,
+                   const SyncFile& syncFile = {});
 
 }  // namespace kelvora::test

@@ -4,17 +4,15 @@
 #include "core/model/json.h"
 #include "devserver/accounts.h"
 #include "devserver/competition_store.h"
+#include "devserver/http_listener.h"
 #include "devserver/publications.h"
+#include "devserver/request_checks.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace httplib {
-struct Request;
-}
 
 namespace kelvora::test {
 
@@ -52,7 +50,9 @@ struct Reply {
 Reply errorReply(int status, const std::string& message);
 
 // Answers one request of the account and sync API, the publish API, a public page or an update
-// file. Never throws for anything the request holds.
-Reply routeRequest(ServerData& data, const httplib::Request& request);
+// file, with the server's lock held; `body` is the request's body as read before the lock was
+// taken. Never throws for anything the request holds.
+Reply routeRequest(ServerData& data, const HttpRequest& request, const RequestJson& body,
+                   const RunUnlocked& unlocked);
 
 }  // namespace kelvora::test

@@ -2,8 +2,6 @@
 #include "devserver/public_page.h"
 #include "devserver/server_data.h"
 
-#include <httplib.h>
-
 namespace kelvora::test {
 namespace {
 
@@ -25,30 +23,28 @@ Reply methodNotAllowed(const char* allowed) {
   return reply;
 }
 
-Json requestBody(const httplib::Request& request) {
-  try {
-    return parseJson(request.body);
-  } catch (const JsonError&) {
-    throw ApiFailure(400, "The request body is not valid JSON.");
-  }
+const Json& requestBody(const RequestJson& body) {
+  if (!body.error.empty()) throw ApiFailure(400, body.error);
+  if (!body.value) throw ApiFailure(400, "The request body is not valid JSON.");
+  return *body.value;
 }
 
-const ServerUser& sessionUser(const ServerData& data, const httplib::Request& request) {
-  const std::string token = request.get_header_value("X-Kelvora-Session");
+const ServerUser& sessionUser(ServerData& data, const HttpRequest& request) {
+  const std::string token = request.header("X-Kelvora-Session");
   if (token.empty()) throw ApiFailure(401, "Log in first.");
   const ServerUser* user = data.accounts.sessionUser(token);
   if (!user) throw ApiFailure(401, "The session has ended; log in again.");
   return *user;
 }
 
-Reply login(ServerData& data, const httplib::Request& request) {
-  const Json body = requestBody(request);
+Reply login(ServerData& data, const RequestJson& request, const RunUnlocked& unlocked) {
+  const Json& body = requestBody(request);
   const Json username = body.is_object() ? body.value("username", Json()) : Json();
   const Json password = body.is_object() ? body.value("password", Json()) : Json();
   if (!username.is_string() || !password.is_string())
     throw ApiFailure(400, "A login needs username and password as text.");
   LoginResult result = data.accounts.login(username.get_ref<const std::string&>(),
-                                           password.get_ref<const std::string&>());
+                                           password.get_ref<const std::string&>(), unlocked);
   switch (result.outcome) {
     case LoginOutcome::TooManyAttempts:
       return errorReply(429, "Too many failed logins; wait a minute and try again.");
@@ -60,16 +56,17 @@ Reply login(ServerData& data, const httplib::Request& request) {
   return jsonReply({{"ok", true}, {"token", result.token}, {"user", userJson(*result.user)}}, true);
 }
 
-Reply accountApi(ServerData& data, const httplib::Request& request, std::string_view endpoint) {
+Reply accountApi(ServerData& data, const HttpRequest& request, const RequestJson& body,
+                 const RunUnlocked& unlocked, std::string_view endpoint) {
   const std::string& method = request.method;
   if (endpoint == "login") {
     if (method != "POST") return methodNotAllowed("POST");
-    return login(data, request);
+    return login(data, body, unlocked);
   }
   if (endpoint == "logout") {
     if (method != "POST") return methodNotAllowed("POST");
     sessionUser(data, request);
-    data.accounts.endSession(request.get_header_value("X-Kelvora-Session"));
+    data.accounts.endSession(request.header("X-Kelvora-Session"));
     return jsonReply({{"ok", true}}, true);
   }
   if (endpoint == "me") {
@@ -84,14 +81,14 @@ Reply accountApi(ServerData& data, const httplib::Request& request, std::string_
   if (endpoint == "sync") {
     if (method != "POST") return methodNotAllowed("POST");
     const ServerUser& user = sessionUser(data, request);
-    return jsonReply(data.competitions.sync(user, requestBody(request)), true);
+    return jsonReply(data.competitions.sync(user, requestBody(body)), true);
   }
   return errorReply(404, "There is no such API call.");
 }
 
-const ServerUser& publisher(const ServerData& data, const httplib::Request& request) {
-  const std::string uploadToken = request.get_header_value("X-Kelvora-Token");
-  const std::string session = request.get_header_value("X-Kelvora-Session");
+const ServerUser& publisher(ServerData& data, const HttpRequest& request) {
+  const std::string uploadToken = request.header("X-Kelvora-Token");
+  const std::string session = request.header("X-Kelvora-Session");
   const ServerUser* user = nullptr;
   if (!uploadToken.empty()) {
     user = data.accounts.uploadTokenUser(uploadToken);
@@ -106,26 +103,26 @@ const ServerUser& publisher(const ServerData& data, const httplib::Request& requ
   return *user;
 }
 
-Reply publishApi(ServerData& data, const httplib::Request& request) {
+Reply publishApi(ServerData& data, const HttpRequest& request, const RequestJson& body) {
   const std::string& method = request.method;
   if (method != "GET" && method != "HEAD" && method != "POST" && method != "DELETE")
     return methodNotAllowed("GET, POST, DELETE");
   const ServerUser& user = publisher(data, request);
   if (method == "POST") {
-    const std::string slug = data.publications.publish(requestBody(request), user);
+    const std::string slug = data.publications.publish(requestBody(body), user);
     return jsonReply({{"ok", true}, {"slug", slug}, {"path", std::string(kPagePrefix) + slug}},
                      true);
   }
   if (method == "DELETE") {
-    const std::string slug = request.get_param_value("slug");
+    const std::string slug = request.queryValue("slug");
     if (slug.empty()) throw ApiFailure(400, "Name the page to remove with ?slug=.");
-    const bool removed = data.publications.unpublish(slug);
+    const bool removed = data.publications.unpublish(slug, user);
     return jsonReply({{"ok", true}, {"removed", removed}}, removed);
   }
   return jsonReply({{"ok", true}, {"user", userJson(user)}});
 }
 
-Reply publicPage(const ServerData& data, const httplib::Request& request, std::string_view slug) {
+Reply publicPage(const ServerData& data, const HttpRequest& request, std::string_view slug) {
   if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed("GET");
   Reply reply;
   reply.contentType = "text/html; charset=utf-8";
@@ -141,7 +138,7 @@ Reply publicPage(const ServerData& data, const httplib::Request& request, std::s
   return reply;
 }
 
-Reply updateFile(const ServerData& data, const httplib::Request& request) {
+Reply updateFile(const ServerData& data, const HttpRequest& request) {
   if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed("GET");
   auto it = data.updateFiles.find(request.path);
   if (it == data.updateFiles.end()) return errorReply(404, "There is no such update file.");
@@ -151,11 +148,12 @@ Reply updateFile(const ServerData& data, const httplib::Request& request) {
   return reply;
 }
 
-Reply route(ServerData& data, const httplib::Request& request) {
+Reply route(ServerData& data, const HttpRequest& request, const RequestJson& body,
+            const RunUnlocked& unlocked) {
   const std::string_view path = request.path;
   if (path.substr(0, kApiPrefix.size()) == kApiPrefix)
-    return accountApi(data, request, path.substr(kApiPrefix.size()));
-  if (path == kPublishPath) return publishApi(data, request);
+    return accountApi(data, request, body, unlocked, path.substr(kApiPrefix.size()));
+  if (path == kPublishPath) return publishApi(data, request, body);
   if (path.substr(0, kPagePrefix.size()) == kPagePrefix)
     return publicPage(data, request, path.substr(kPagePrefix.size()));
   if (path.substr(0, kUpdatesPrefix.size()) == kUpdatesPrefix) return updateFile(data, request);
@@ -171,9 +169,10 @@ Reply errorReply(int status, const std::string& message) {
   return reply;
 }
 
-Reply routeRequest(ServerData& data, const httplib::Request& request) {
+Reply routeRequest(ServerData& data, const HttpRequest& request, const RequestJson& body,
+                   const RunUnlocked& unlocked) {
   try {
-    return route(data, request);
+    return route(data, request, body, unlocked);
   } catch (const ApiFailure& failure) {
     return errorReply(failure.status(), failure.what());
   }

@@ -2,6 +2,7 @@
 // merging by revision, roles, publishing, update files, failure hooks and data file.
 #include "devserver/api_failure.h"
 #include "devserver/reference_server.h"
+#include "server_calls.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,10 +11,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,73 +26,18 @@
 namespace kelvora::test {
 namespace {
 
-struct Answer {
-  int status = -1;  // -1: no answer (connection failed)
-  Json body;
-  std::string text;
-  httplib::Headers headers;
-};
-
-Answer call(const std::string& baseUrl, const std::string& method, const std::string& path,
-            const std::string& body = {}, httplib::Headers headers = {}) {
-  httplib::Client client(baseUrl);
-  client.set_connection_timeout(std::chrono::seconds(5));
-  client.set_read_timeout(std::chrono::seconds(10));
-  httplib::Result result = method == "GET" ? client.Get(path, headers)
-                           : method == "POST"
-                               ? client.Post(path, headers, body, "application/json")
-                               : client.Delete(path, headers, body, "application/json");
-  Answer answer;
-  if (!result) return answer;
-  answer.status = result->status;
-  answer.text = result->body;
-  answer.headers = result->headers;
-  try {
-    answer.body = parseJson(result->body);
-  } catch (const JsonError&) {
-  }
-  return answer;
-}
-
 std::optional<std::string> headerOf(const httplib::Headers& headers, const std::string& name) {
   auto it = headers.find(name);  // the header map compares names without case
   if (it == headers.end()) return std::nullopt;
   return it->second;
 }
 
-Json change(const std::string& key, const Json& value) {
-  return Json{{"key", key}, {"value", value}, {"time", "2025-04-05T09:30:00.000Z"}};
-}
-
-Json syncBody(const std::string& id, std::int64_t since, Json changes = Json::array()) {
-  return Json{{"competition", id}, {"since", since}, {"changes", std::move(changes)}};
-}
-
-Json meta(const std::string& name, const std::string& dates) {
-  return Json{{"name", name},
-              {"createdAt", "2025-04-01T08:00:00.000Z"},
-              {"competition", {{"name", name}, {"dates", dates}}}};
-}
-
-// The answer's items as key -> value, in their order.
-Json itemMap(const Json& answer) {
-  Json map = Json::object();
-  for (const Json& item : answer.at("items"))
-    map[item.at("key").get<std::string>()] = item.at("value");
-  return map;
-}
-
 // Whether a connection to the port is accepted and then closed without a byte of answer.
 bool acceptedThenClosed(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int fd = connectTo(port);
+  if (fd < 0) return false;
   bool closed = false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    const std::string request = "GET /api/v1/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  if (sendText(fd, "GET /api/v1/me HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
     char byte = 0;
     closed = ::recv(fd, &byte, 1, 0) <= 0;
   }
@@ -174,7 +118,9 @@ TEST_F(ReferenceServerTest, LoginGivesATokenOnlyForTheRightPassword) {
 TEST(ReferenceServerLogin, RepeatedFailuresAreRefusedUntilTheLockoutPasses) {
   auto now = std::chrono::steady_clock::time_point{};
   ReferenceServerOptions options;
-  options.loginLimits = {3, std::chrono::milliseconds(60'000), [&now] { return now; }};
+  options.loginLimits.maxFailures = 3;
+  options.loginLimits.lockout = std::chrono::milliseconds(60'000);
+  options.loginLimits.clock = [&now] { return now; };
   ReferenceServer server(options);
   server.addUser("sam", "sam-pass", "Sam Scorer", Role::Scorer);
   server.addUser("ada", "ada-pass", "Ada Admin", Role::Admin);
@@ -650,11 +596,7 @@ TEST_F(ReferenceServerTest, QtsNetworkStackGetsAnswersPackagesAndTheDownServersS
 class ReferenceServerDataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("kelvora-reference-server-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = freshTestFolder("kelvora-reference-server");
     options.dataFile = (folder / "data.json").string();
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
