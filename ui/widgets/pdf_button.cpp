@@ -1,4 +1,4 @@
-#include "ui/reports/pdf_button.h"
+#include "ui/widgets/pdf_button.h"
 
 #include "core/model/file_names.h"
 #include "data/publish/file_helpers.h"

@@ -1,9 +1,9 @@
-#include "ui/texts/how_to_box.h"
+#include "ui/widgets/how_to_box.h"
 
-#include "ui/texts/guide_body.h"
 #include "ui/texts/guide_settings.h"
 #include "ui/texts/help_topics.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/guide_body.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 // The confirm dialog driven with real key and mouse events, and the asker around it.
 #include "data/host/key_value_storage.h"
-#include "ui/texts/confirm_dialog.h"
-#include "ui/texts/confirmer.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/confirmer.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ui/texts/confirm_dialog.h"
+#include "ui/widgets/confirm_dialog.h"
 
 #include <QEvent>
 #include <QFrame>
