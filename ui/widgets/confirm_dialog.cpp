@@ -1,4 +1,6 @@
-#include "ui/texts/confirm_dialog.h"
+#include "ui/widgets/confirm_dialog.h"
+
+#include "ui/widgets/theme.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -20,26 +22,6 @@ namespace {
 constexpr int kMaxCardWidth = 440;
 constexpr int kWindowMargin = 32;  // the card is at least this much narrower than the window
 
-// Light colours until the theme module owns the style. Disabled buttons are drawn at half
-// strength over the card, which is what half opacity gives.
-const auto kDialogStyle = QStringLiteral(
-    "QFrame#confirmCard { background: #ffffff; border: 1px solid #dde3e0; border-radius: 8px; }"
-    "QFrame#confirmCard QLabel { color: #17201c; background: transparent; border: none; }"
-    "QLabel#confirmTitle { font-size: 18px; font-weight: 600; }"
-    "QLineEdit#typedWord { background: #ffffff; color: #17201c; border: 1px solid #dde3e0;"
-    " border-radius: 6px; padding: 6px 8px; }"
-    "QLineEdit#typedWord:focus { border-color: #1f6f4a; }"
-    "QPushButton { border-radius: 6px; padding: 7px 14px; font-weight: 600; border: 1px solid; }"
-    "QPushButton:focus { border-width: 2px; padding: 6px 13px; }"
-    "QPushButton[variant=\"primary\"] { background: #1f6f4a; color: #ffffff; border-color: #1f6f4a; }"
-    "QPushButton[variant=\"primary\"]:disabled { background: #8fb7a4; border-color: #8fb7a4; }"
-    "QPushButton[variant=\"secondary\"] { background: transparent; color: #17201c;"
-    " border-color: #dde3e0; }"
-    "QPushButton[variant=\"danger\"] { background: transparent; color: #b3261e;"
-    " border-color: #b3261e; }"
-    "QPushButton[variant=\"danger\"]:disabled { color: #d9928e; border-color: #d9928e; }");
-
-const QColor kDim(0, 0, 0, 102);  // black at 40 %
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -67,7 +49,6 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, Translate t, std::function<
   setAttribute(Qt::WA_TranslucentBackground);
   setModal(true);
   setWindowTitle(m_options.title);
-  setStyleSheet(kDialogStyle);
   m_card->setObjectName(QStringLiteral("confirmCard"));
 
   auto* outer = new QGridLayout(this);
@@ -115,7 +96,7 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, Translate t, std::function<
   m_cancel->setObjectName(QStringLiteral("cancelButton"));
   m_cancel->setProperty("variant", QStringLiteral("secondary"));
   m_confirm->setObjectName(QStringLiteral("confirmButton"));
-  m_confirm->setProperty("variant", m_options.danger ? QStringLiteral("danger") : QStringLiteral("primary"));
+  m_confirm->setProperty("variant", m_options.danger ? QVariant(QStringLiteral("danger")) : QVariant());
   // Enter is decided in keyPressEvent, never by a default button.
   for (QPushButton* button : {m_cancel, m_confirm}) {
     button->setAutoDefault(false);
@@ -192,7 +173,7 @@ void ConfirmDialog::keyPressEvent(QKeyEvent* event) {
 
 void ConfirmDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), kDim);
+  painter.fillRect(rect(), appliedColours().dim);
 }
 
 void ConfirmDialog::showEvent(QShowEvent* event) {

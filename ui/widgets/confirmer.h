@@ -1,7 +1,7 @@
 // Asking the user a yes-or-no question and acting on the answer later, without a nested loop.
 #pragma once
 
-#include "ui/texts/confirm_dialog.h"
+#include "ui/widgets/confirm_dialog.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,10 @@
-#include "ui/reports/pdf_button.h"
+#include "ui/widgets/pdf_button.h"
 
 #include "core/model/file_names.h"
 #include "data/publish/file_helpers.h"
 #include "ui/reports/reports.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/theme.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -22,19 +23,6 @@
 namespace kelvora {
 
 namespace {
-
-// Light colours until the theme module owns the style. Disabled buttons are drawn at half
-// strength over the card, which is what half opacity gives.
-const auto kButtonStyle = QStringLiteral(
-    "QPushButton#pdfButton { border-radius: 6px; padding: 7px 14px; font-weight: 600;"
-    " border: 1px solid #1f6f4a; background: #1f6f4a; color: #ffffff; }"
-    "QPushButton#pdfButton:disabled { background: #8fb7a4; border-color: #8fb7a4; }"
-    "QPushButton#pdfButton[variant=\"secondary\"] { background: transparent; color: #17201c;"
-    " border-color: #dde3e0; }"
-    "QPushButton#pdfButton[variant=\"secondary\"]:disabled { color: #8b8f8d; border-color: #eef1ef; }"
-    "QPushButton#pdfShowInFolder { border: none; background: transparent; padding: 0;"
-    " color: #1f6f4a; font-size: 13px; text-decoration: underline; }"
-    "QLabel#pdfError { color: #b3261e; font-size: 13px; background: transparent; }");
 
 const auto kPdfPrefix = QStringLiteral("PDF: ");
 
@@ -88,7 +76,6 @@ PdfButton::PdfButton(ExportsProvider exports, const LanguageProvider* language, 
       m_button(new QPushButton(this)),
       m_showInFolder(new QPushButton(this)),
       m_errorLabel(new QLabel(this)) {
-  setStyleSheet(kButtonStyle);
   m_button->setObjectName(QStringLiteral("pdfButton"));
   m_button->setProperty("variant", QStringLiteral("secondary"));
   m_button->setCursor(Qt::PointingHandCursor);
@@ -98,6 +85,8 @@ PdfButton::PdfButton(ExportsProvider exports, const LanguageProvider* language, 
   m_showInFolder->setCursor(Qt::PointingHandCursor);
   m_showInFolder->hide();
   m_errorLabel->setObjectName(QStringLiteral("pdfError"));
+  m_errorLabel->setProperty("error", true);
+  m_errorLabel->setProperty("small", true);
   m_errorLabel->setTextFormat(Qt::PlainText);
   m_errorLabel->setWordWrap(true);
   m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -128,8 +117,7 @@ void PdfButton::setSecondary(bool secondary) {
   if (secondary == m_secondary) return;
   m_secondary = secondary;
   m_button->setProperty("variant", secondary ? QVariant(QStringLiteral("secondary")) : QVariant());
-  m_button->style()->unpolish(m_button);
-  m_button->style()->polish(m_button);
+  repolish(m_button);
 }
 
 void PdfButton::build() {

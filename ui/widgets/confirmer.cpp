@@ -1,4 +1,4 @@
-#include "ui/texts/confirmer.h"
+#include "ui/widgets/confirmer.h"
 
 #include "ui/texts/language.h"
 

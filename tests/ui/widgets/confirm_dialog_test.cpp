@@ -1,8 +1,9 @@
 // The confirm dialog driven with real key and mouse events, and the asker around it.
 #include "data/host/key_value_storage.h"
-#include "ui/texts/confirm_dialog.h"
-#include "ui/texts/confirmer.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/confirmer.h"
+#include "ui/widgets/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -134,19 +135,22 @@ TEST_F(ConfirmDialogTest, ShowsTheQuestionAndTheWordInTheInterfaceLanguage) {
   EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("Kanselleer"));
 }
 
-TEST_F(ConfirmDialogTest, DangerDrawsTheConfirmButtonInTheDangerColour) {
-  const struct {
-    bool danger;
-    QColor text;
-  } cases[] = {{true, QColor(0xb3, 0x26, 0x1e)}, {false, QColor(0xff, 0xff, 0xff)}};
-  for (const auto& c : cases) {
-    ConfirmOptions options = newDraw();
-    options.danger = c.danger;
-    open(options);
-    dialog->confirmButton()->ensurePolished();
-    EXPECT_EQ(dialog->confirmButton()->palette().color(QPalette::ButtonText), c.text) << c.danger;
-    dialog->reject();
+TEST_F(ConfirmDialogTest, DangerDrawsTheConfirmButtonInTheDangerColourOfEitherTheme) {
+  for (const Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    const ThemeColours& colours = themeColours(theme);
+    for (const bool danger : {true, false}) {
+      ConfirmOptions options = newDraw();
+      options.danger = danger;
+      open(options);
+      dialog->confirmButton()->ensurePolished();
+      EXPECT_EQ(dialog->confirmButton()->palette().color(QPalette::ButtonText),
+                danger ? colours.danger : colours.onAccent)
+          << themeName(theme).toStdString() << danger;
+      dialog->reject();
+    }
   }
+  applyTheme(*qApp, Theme::light);
 }
 
 TEST_F(ConfirmDialogTest, CoversTheWindowAndKeepsTheCardNarrowerThanIt) {

@@ -2,11 +2,11 @@
 // attempts, the busy state while a report builds on its worker, and a real report written through it.
 #include "data/host/key_value_storage.h"
 #include "support/fake_host.h"
-#include "ui/reports/pdf_button.h"
 #include "ui/reports/report_common.h"
 #include "ui/reports/report_fixtures.h"
 #include "ui/reports/reports.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/pdf_button.h"
 
 #include <QLabel>
 #include <QPushButton>

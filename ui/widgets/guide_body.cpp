@@ -1,4 +1,4 @@
-#include "ui/texts/guide_body.h"
+#include "ui/widgets/guide_body.h"
 
 #include "ui/texts/help_topics.h"
 #include "ui/texts/language.h"

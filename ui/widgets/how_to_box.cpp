@@ -1,25 +1,15 @@
-#include "ui/texts/how_to_box.h"
+#include "ui/widgets/how_to_box.h"
 
-#include "ui/texts/guide_body.h"
 #include "ui/texts/guide_settings.h"
 #include "ui/texts/help_topics.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/fold_section.h"
+#include "ui/widgets/guide_body.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kelvora {
-
-namespace {
-
-// Light colours until the theme module owns the style: card, border in the accent, text.
-const auto kBoxStyle = QStringLiteral(
-    "QFrame#howToBox { background: #ffffff; border: 1px solid #1f6f4a; border-radius: 8px; }"
-    "QFrame#howToBox QLabel { color: #17201c; background: transparent; }"
-    "QPushButton#howToSummary { border: none; background: transparent; color: #17201c;"
-    " text-align: left; font-weight: 600; padding: 0; }");
-
-}  // namespace
 
 HowToBox::HowToBox(HelpTopicId topic, GuideSettings& settings, const LanguageProvider* language,
                    QWidget* parent)
@@ -30,7 +20,6 @@ HowToBox::HowToBox(HelpTopicId topic, GuideSettings& settings, const LanguagePro
       m_summary(new QPushButton(this)),
       m_body(new GuideBody(topic, language, this)) {
   setObjectName(QStringLiteral("howToBox"));
-  setStyleSheet(kBoxStyle);
   m_summary->setObjectName(QStringLiteral("howToSummary"));
   m_summary->setCursor(Qt::PointingHandCursor);
   m_summary->setFlat(true);
@@ -79,9 +68,7 @@ void HowToBox::applyVisibility(bool show) {
 void HowToBox::renderSummary() {
   const Language lang = languageOf(m_language);
   const QString title = helpTopic(m_topic).title.in(lang);
-  const QString arrow = m_open ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ");
-  QString text = arrow + makeTranslator(lang)(TextKey::howTo, {{"topic", title}});
-  m_summary->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+  m_summary->setText(foldSummaryText(m_open, makeTranslator(lang)(TextKey::howTo, {{"topic", title}})));
 }
 
 }  // namespace kelvora

@@ -1,0 +1,157 @@
+// The shared pieces screens stand on: choices that must not write back, folds that survive a
+// rebuild, card columns, the empty date and the segmented choice.
+#include "ui/widgets/card.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/fold_section.h"
+#include "ui/widgets/input_fields.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+const QList<std::pair<QString, QString>> kSexes{{QStringLiteral("M"), QStringLiteral("Male")},
+                                                {QStringLiteral("F"), QStringLiteral("Female")}};
+
+TEST(ValueCombo, ShowsAStoredValueMissingFromTheListAndWritesNothingBack) {
+  ValueCombo combo;
+  std::vector<QString> chosen;
+  QObject::connect(&combo, &ValueCombo::valueChosen, [&](const QString& v) { chosen.push_back(v); });
+  combo.setOptions(kSexes);
+  combo.setCurrentValue(QStringLiteral("X"));
+  EXPECT_TRUE(combo.showsMissingValue());
+  EXPECT_EQ(combo.currentText(), QStringLiteral("X"));
+  EXPECT_EQ(combo.currentValue(), QStringLiteral("X"));
+
+  combo.setOptions({kSexes.front()});  // the list changes under the stored value
+  combo.setCurrentValue(QStringLiteral("F"));
+  EXPECT_EQ(combo.currentText(), QStringLiteral("F"));
+  EXPECT_TRUE(chosen.empty()) << "showing a value is no choice";
+
+  combo.show();
+  combo.setFocus();
+  QTest::keyClick(&combo, Qt::Key_Down);
+  EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("M")});
+  EXPECT_FALSE(combo.showsMissingValue());
+  EXPECT_EQ(combo.count(), 1);
+
+  combo.setCurrentValue(std::nullopt);
+  EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(FoldSection, KeepsItsStateWhenTheBodyIsReplacedOrTheSectionRebuilt) {
+  FoldMemory memory;
+  auto section = std::make_unique<FoldSection>(&memory, QStringLiteral("medals"), false);
+  section->setBody(new QLabel(QStringLiteral("first")));
+  section->show();
+  EXPECT_FALSE(section->body()->isVisible());
+  QTest::mouseClick(section->summaryButton(), Qt::LeftButton);
+  EXPECT_TRUE(section->isOpen());
+  section->setBody(new QLabel(QStringLiteral("reloaded")));
+  EXPECT_TRUE(section->body()->isVisible());
+
+  section = std::make_unique<FoldSection>(&memory, QStringLiteral("medals"), false);
+  EXPECT_TRUE(section->isOpen()) << "a rebuilt section opens as it was left";
+  EXPECT_FALSE(FoldSection(&memory, QStringLiteral("other"), false).isOpen());
+}
+
+TEST(CardColumnsLayout, FitsAsManyColumnsAsTheMinimumWidthAllows) {
+  const struct {
+    int minimum;
+    int width;
+    int columns;
+  } cases[] = {
+      {CardColumnsLayout::kNormal, 976, 2}, {CardColumnsLayout::kNormal, 1232, 3},
+      {CardColumnsLayout::kNormal, 300, 1}, {CardColumnsLayout::kTeams, 976, 1},
+      {CardColumnsLayout::kTeams, 1232, 2}, {CardColumnsLayout::kNarrow, 976, 4},
+  };
+  for (const auto& c : cases) {
+    CardColumnsLayout layout(c.minimum);
+    EXPECT_EQ(layout.columnsFor(c.width), c.columns) << c.minimum << " in " << c.width;
+  }
+
+  QWidget page;
+  auto* layout = new CardColumnsLayout(CardColumnsLayout::kNormal, &page);
+  std::vector<Card*> cards;
+  for (int i = 0; i < 3; ++i) {
+    cards.push_back(new Card);
+    cards.back()->body()->addWidget(new QLabel(QString(i * 40, QLatin1Char('x'))));
+    layout->addWidget(cards.back());
+  }
+  page.resize(976, 600);
+  page.show();
+  layout->activate();
+  EXPECT_EQ(cards[0]->width(), cards[1]->width());
+  EXPECT_EQ(cards[0]->geometry().top(), cards[1]->geometry().top());
+  EXPECT_EQ(cards[2]->geometry().left(), 0) << "the third card starts the next row";
+  EXPECT_EQ(cards[2]->geometry().top(), cards[0]->geometry().bottom() + 1 + 14);
+  EXPECT_EQ(cards[1]->geometry().right(), 975);
+}
+
+TEST(FlowLayout, WrapsARowOfControlsThatDoesNotFit) {
+  QWidget toolbar;
+  auto* layout = new FlowLayout(&toolbar, 12);
+  std::vector<QPushButton*> buttons;
+  for (int i = 0; i < 4; ++i) {
+    buttons.push_back(new QPushButton(QStringLiteral("Knoppie met teks %1").arg(i)));
+    buttons.back()->setFixedWidth(150);
+    layout->addWidget(buttons.back());
+  }
+  toolbar.resize(330, layout->heightForWidth(330));
+  toolbar.show();
+  layout->activate();
+  EXPECT_EQ(buttons[1]->x(), 162);
+  EXPECT_EQ(buttons[2]->x(), 0);
+  EXPECT_GT(buttons[2]->y(), buttons[0]->y());
+  EXPECT_EQ(layout->heightForWidth(700), buttons[0]->sizeHint().height());
+}
+
+TEST(DateField, MayBeEmptyAndTellsOnlyTheUsersChanges) {
+  DateField field;
+  std::vector<std::optional<QString>> edited;
+  QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
+  field.setIsoDate(QStringLiteral("2026-03-14"));
+  EXPECT_EQ(field.isoDate(), QStringLiteral("2026-03-14"));
+  field.setIsoDate(std::nullopt);
+  EXPECT_EQ(field.isoDate(), std::nullopt);
+  EXPECT_EQ(field.text().trimmed(), QString());
+  field.setIsoDate(QStringLiteral("not a date"));
+  EXPECT_EQ(field.isoDate(), std::nullopt);
+  EXPECT_TRUE(edited.empty());
+
+  field.setIsoDate(QStringLiteral("2026-03-14"));
+  field.show();
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+  field.selectAll();
+  QTest::keyClick(&field, Qt::Key_Delete);
+  EXPECT_EQ(field.isoDate(), std::nullopt);
+  EXPECT_EQ(edited, (std::vector<std::optional<QString>>{std::nullopt}));
+}
+
+TEST(SegmentedButtons, MarksTheChosenButtonActive) {
+  SegmentedButtons buttons;
+  std::vector<QString> chosen;
+  QObject::connect(&buttons, &SegmentedButtons::valueChosen, [&](const QString& v) { chosen.push_back(v); });
+  buttons.setOptions(kSexes);
+  buttons.setCurrentValue(QStringLiteral("M"));
+  buttons.show();
+  QTest::mouseClick(buttons.button(QStringLiteral("F")), Qt::LeftButton);
+  EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("F")});
+  EXPECT_TRUE(buttons.button(QStringLiteral("F"))->property("active").toBool());
+  EXPECT_FALSE(buttons.button(QStringLiteral("M"))->property("active").toBool());
+  EXPECT_TRUE(buttons.button(QStringLiteral("F"))->isChecked());
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,177 @@
+// The theme: both colour sets reach the painted widgets at once, the font is embedded, marked
+// table rows take their colours from the table, and the desktop's preference is read from the
+// portal (played by this test on the private session bus that scripts/with-keyring starts).
+#include "ui/widgets/card.h"
+#include "ui/widgets/color_scheme.h"
+#include "ui/widgets/row_meaning.h"
+#include "ui/widgets/theme.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+// Leaves the application light, as every other test expects it.
+class ThemeTest : public ::testing::Test {
+protected:
+  ~ThemeTest() override { applyTheme(*qApp, Theme::light); }
+};
+
+TEST_F(ThemeTest, EveryNameInTheStyleSheetBecomesAColour) {
+  for (Theme theme : {Theme::light, Theme::dark}) {
+    const QString sheet = themeStyleSheet(theme);
+    const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("@\\w+")).match(sheet);
+    EXPECT_FALSE(left.hasMatch()) << themeName(theme).toStdString() << ": " << left.captured().toStdString();
+    EXPECT_TRUE(sheet.contains(themeColours(theme).danger.name()));
+  }
+}
+
+TEST_F(ThemeTest, ASwitchRepaintsWhatIsShownWithTheOtherColours) {
+  QWidget window;
+  window.resize(300, 200);
+  auto* layout = new QVBoxLayout(&window);
+  auto* card = new Card;
+  card->body()->addWidget(new QLabel(QStringLiteral("Vaal Dam")));
+  layout->addWidget(card);
+  window.show();
+  for (Theme theme : {Theme::dark, Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    const ThemeColours& c = themeColours(theme);
+    const QImage picture = window.grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(3, 3)), c.bg) << themeName(theme).toStdString();
+    EXPECT_EQ(QColor(picture.pixel(card->geometry().center())), c.card);
+    EXPECT_EQ(appliedTheme(), theme);
+  }
+}
+
+TEST_F(ThemeTest, TheScreensFontIsInterAt15Pixels) {
+  installInterFont(*qApp);
+  EXPECT_EQ(QFontInfo(qApp->font()).family(), QStringLiteral("Inter"));
+  EXPECT_EQ(qApp->font().pixelSize(), 15);
+}
+
+TEST_F(ThemeTest, MarkedRowsArePaintedFromTheColourTable) {
+  QStandardItemModel model(4, 2);
+  const RowMarks marks[] = {RowMarks(), RowMark::filler, RowMark::disqualified, RowMark::subZoneStart};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      auto* item = new QStandardItem;
+      item->setData(static_cast<uint>(marks[row].toInt()), kRowMarksRole);
+      model.setItem(row, column, item);
+    }
+  }
+  QTableView view;
+  view.setModel(&model);
+  RowMeaningDelegate::install(&view);
+  view.resize(400, 300);
+  view.show();
+  for (Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    const ThemeColours& c = themeColours(theme);
+    const QImage picture = view.viewport()->grab().toImage();
+    const auto at = [&](int row, int dy) {
+      const QRect cell = view.visualRect(model.index(row, 0));
+      return QColor(picture.pixel(cell.left() + 3, cell.top() + dy));
+    };
+    SCOPED_TRACE(themeName(theme).toStdString());
+    EXPECT_EQ(at(0, 6), c.card);
+    EXPECT_EQ(at(1, 6), c.accentSoft);
+    QColor expected = c.disqualifiedBg;
+    expected = blend(QColor(expected.red(), expected.green(), expected.blue()), c.card, expected.alphaF());
+    EXPECT_NEAR(at(2, 6).red(), expected.red(), 2);
+    EXPECT_NEAR(at(2, 6).green(), expected.green(), 2);
+    EXPECT_EQ(at(3, 0), c.accent) << "the accent rule above a sub-zone's first row";
+    EXPECT_EQ(at(3, 6), c.card);
+  }
+}
+
+TEST(ColorScheme, ValuesOfTheAppearanceSetting) {
+  EXPECT_EQ(themeFromColorScheme(1), Theme::dark);
+  EXPECT_EQ(themeFromColorScheme(2), Theme::light);
+  EXPECT_EQ(themeFromColorScheme(0), std::nullopt);
+  EXPECT_EQ(themeFromColorScheme(7), std::nullopt);
+}
+
+// The desktop portal's settings: ReadOne gives the value in one variant; a portal without
+// ReadOne gives it in two through Read.
+class FakePortal : public QDBusVirtualObject {
+public:
+  FakePortal(std::optional<uint> scheme, bool readOne) : m_scheme(scheme), m_readOne(readOne) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    const QVariantList args = message.arguments();
+    const bool appearance = args.size() == 2 && args[0].toString() == QStringLiteral("org.freedesktop.appearance") &&
+                            args[1].toString() == QStringLiteral("color-scheme");
+    if (message.member() == QStringLiteral("ReadOne") && m_readOne && appearance && m_scheme) {
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(*m_scheme))));
+    } else if (message.member() == QStringLiteral("Read") && appearance && m_scheme) {
+      const QDBusVariant inner(QVariant::fromValue(*m_scheme));
+      connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(inner)))));
+    } else if (message.member() == QStringLiteral("ReadOne") && !m_readOne) {
+      connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                               QStringLiteral("no ReadOne")));
+    } else {
+      connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                               QStringLiteral("Requested setting not found")));
+    }
+    return true;
+  }
+
+private:
+  std::optional<uint> m_scheme;
+  bool m_readOne;
+};
+
+TEST(ColorScheme, ReadsTheDesktopPreferenceFromThePortal) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  ASSERT_TRUE(bus.isConnected()) << "no D-Bus session bus: run the tests through scripts/with-keyring";
+  const struct {
+    const char* name;
+    std::optional<uint> scheme;
+    bool readOne;
+    Theme expected;
+  } cases[] = {
+      {"prefers dark", 1u, true, Theme::dark},
+      {"prefers light", 2u, true, Theme::light},
+      {"no preference", 0u, true, Theme::light},
+      {"an older portal", 1u, false, Theme::dark},
+      {"no such setting", std::nullopt, true, Theme::light},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The portal answers from its own connection and thread while the reader waits for it.
+    const QString service = QStringLiteral("org.kelvora.TestPortal%1").arg(n++);
+    QThread thread;
+    thread.start();
+    FakePortal portal(c.scheme, c.readOne);
+    portal.moveToThread(&thread);
+    QDBusConnection own = QDBusConnection::connectToBus(QDBusConnection::SessionBus, service);
+    ASSERT_TRUE(own.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal));
+    ASSERT_TRUE(own.registerService(service));
+    EXPECT_EQ(systemTheme(PortalColorScheme(bus, service, 5000)), c.expected);
+    own.unregisterService(service);
+    own.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+    QDBusConnection::disconnectFromBus(service);
+    thread.quit();
+    thread.wait();
+  }
+  EXPECT_EQ(systemTheme(PortalColorScheme(bus, QStringLiteral("org.kelvora.NoPortal"), 5000)), Theme::light);
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,34 @@
+// The pieces screens are laid out with: a card, and a warning block beside the data.
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace kelvora {
+
+// Card background, a border, 8 px corners, 14 by 16 px padding; children go into its layout.
+class Card : public QFrame {
+  Q_OBJECT
+public:
+  explicit Card(QWidget* parent = nullptr);
+  QVBoxLayout* body() const { return m_body; }
+
+private:
+  QVBoxLayout* m_body;
+};
+
+// A warning in the warning colours; the text is shown as plain text.
+class WarningBlock : public QFrame {
+  Q_OBJECT
+public:
+  explicit WarningBlock(const QString& text = {}, QWidget* parent = nullptr);
+  void setText(const QString& text);
+  QString text() const;
+
+private:
+  QLabel* m_label;
+};
+
+}  // namespace kelvora

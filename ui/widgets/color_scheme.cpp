@@ -1,0 +1,61 @@
+#include "ui/widgets/color_scheme.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QVariant>
+
+namespace kelvora {
+
+namespace {
+
+const auto kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const auto kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const auto kNamespace = QStringLiteral("org.freedesktop.appearance");
+const auto kKey = QStringLiteral("color-scheme");
+
+// The portal wraps the value in one or two variants, depending on its version and the method.
+QVariant unwrap(QVariant value) {
+  for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>() &&
+                      value.metaType() == QMetaType::fromType<QDBusVariant>();
+       ++depth) {
+    value = value.value<QDBusVariant>().variant();
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<Theme> themeFromColorScheme(uint value) {
+  if (value == 1) return Theme::dark;
+  if (value == 2) return Theme::light;
+  return std::nullopt;
+}
+
+PortalColorScheme::PortalColorScheme(QDBusConnection bus, QString service, int timeoutMs)
+    : m_bus(std::move(bus)), m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
+
+std::optional<Theme> PortalColorScheme::preferredTheme() const {
+  if (!m_bus.isConnected()) return std::nullopt;
+  // ReadOne is the newer method; older portals know only Read.
+  for (const char* method : {"ReadOne", "Read"}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QLatin1String(method));
+    call << kNamespace << kKey;
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, m_timeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) {
+      continue;
+    }
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const QVariant value = unwrap(reply.arguments().front());
+    bool ok = false;
+    const uint scheme = value.toUInt(&ok);
+    if (ok) return themeFromColorScheme(scheme);
+  }
+  return std::nullopt;
+}
+
+Theme systemTheme(const ColorSchemeSource& source) {
+  return source.preferredTheme().value_or(Theme::light);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,102 @@
+// Input controls the screens share: a date that may be empty, a text field with suggestions, a
+// choice that shows a stored value missing from its list, and segmented buttons.
+#pragma once
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class QPushButton;
+class QStringListModel;
+
+namespace kelvora {
+
+// A date as YYYY-MM-DD, or no date: the field shows nothing then. Delete or Backspace over the
+// whole text empties it; picking or typing a date sets one.
+class DateField : public QDateEdit {
+  Q_OBJECT
+public:
+  explicit DateField(QWidget* parent = nullptr);
+
+  // An ISO date; anything else (absent included) shows empty.
+  void setIsoDate(const std::optional<QString>& iso);
+  std::optional<QString> isoDate() const;
+
+Q_SIGNALS:
+  // The user set or cleared the date.
+  void isoDateEdited(const std::optional<QString>& iso);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+private:
+  void clear();
+  bool m_setting = false;
+};
+
+// A text field that offers matching earlier texts while the user types (anywhere in the text,
+// letter case ignored). The text stays the user's: a suggestion is taken only when chosen.
+class SuggestField : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit SuggestField(QWidget* parent = nullptr);
+  void setSuggestions(const QStringList& suggestions);
+  QStringList suggestions() const;
+
+private:
+  QStringListModel* m_model;
+};
+
+// A choice among stored values with their labels. A stored value the list lacks is shown as
+// itself rather than as the first choice, and nothing is written back until the user chooses.
+class ValueCombo : public QComboBox {
+  Q_OBJECT
+public:
+  explicit ValueCombo(QWidget* parent = nullptr);
+
+  // (value, label) in the order shown; keeps the current value.
+  void setOptions(const QList<std::pair<QString, QString>>& options);
+  void setCurrentValue(const std::optional<QString>& value);
+  std::optional<QString> currentValue() const;
+  // True while the shown value is one the list lacks.
+  bool showsMissingValue() const { return m_missing.has_value(); }
+
+Q_SIGNALS:
+  // Only on the user's choice.
+  void valueChosen(const QString& value);
+
+private:
+  void rebuild();
+  QList<std::pair<QString, QString>> m_options;
+  std::optional<QString> m_current;
+  std::optional<QString> m_missing;
+};
+
+// A bordered row of flat buttons; the chosen one is filled with the accent.
+class SegmentedButtons : public QFrame {
+  Q_OBJECT
+public:
+  explicit SegmentedButtons(QWidget* parent = nullptr);
+
+  void setOptions(const QList<std::pair<QString, QString>>& options);
+  void setCurrentValue(const QString& value);
+  QString currentValue() const { return m_current; }
+  QPushButton* button(const QString& value) const;
+
+Q_SIGNALS:
+  void valueChosen(const QString& value);
+
+private:
+  void markActive();
+  QList<std::pair<QString, QPushButton*>> m_buttons;
+  QString m_current;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,113 @@
+#include "ui/widgets/number_input.h"
+
+#include "core/model/json.h"
+#include "core/model/numbers.h"
+#include "ui/widgets/theme.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace kelvora {
+
+namespace {
+constexpr int kFieldWidth = 80;
+}
+
+QString numberDisplayText(std::optional<double> value, bool showZero) {
+  if (!value || (*value == 0 && !showZero)) return {};
+  return QString::fromStdString(formatJsNumber(*value));
+}
+
+TypedNumber readTypedNumber(const QString& text, bool integer, bool negative, bool emptyIsNull) {
+  if (emptyIsNull && text.trimmed().isEmpty()) return {true, std::nullopt};
+  const std::optional<double> number = parseDecimal(text.toStdString(), negative);
+  if (!number || (integer && std::floor(*number) != *number)) return {};
+  return {true, *number};
+}
+
+NumberField::NumberField(bool emptyIsNull, QWidget* parent)
+    : QLineEdit(parent), m_emptyIsNull(emptyIsNull) {
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  if (!emptyIsNull) m_value = 0;
+  connect(this, &QLineEdit::textEdited, this, &NumberField::onEdited);
+}
+
+void NumberField::setInteger(bool integer) {
+  m_integer = integer;
+  setInputMethodHints(integer ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+}
+
+void NumberField::setShowZero(bool showZero) {
+  m_showZero = showZero;
+  if (!m_editing) showValue();
+}
+
+QSize NumberField::sizeHint() const {
+  return {kFieldWidth, QLineEdit::sizeHint().height()};
+}
+
+void NumberField::setStoredValue(std::optional<double> value) {
+  if (!m_emptyIsNull && !value) value = 0;
+  m_value = value;
+  // The typed text belongs to the user until the field is left.
+  if (!m_editing) showValue();
+}
+
+void NumberField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (m_editing) return;  // back from another window or a menu: still the same edit
+  m_editing = true;
+  selectAll();
+  m_selectOnPress = event->reason() == Qt::MouseFocusReason;
+}
+
+void NumberField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // A menu or another window takes the focus only for a while; the edit goes on after it.
+  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
+  m_editing = false;
+  m_selectOnPress = false;
+  showValue();
+}
+
+void NumberField::mousePressEvent(QMouseEvent* event) {
+  if (m_selectOnPress && event->button() == Qt::LeftButton) {
+    m_selectOnPress = false;
+    selectAll();
+    event->accept();
+    return;
+  }
+  m_selectOnPress = false;
+  QLineEdit::mousePressEvent(event);
+}
+
+void NumberField::onEdited(const QString& text) {
+  const TypedNumber typed = readTypedNumber(text, m_integer, m_negative, m_emptyIsNull);
+  setInvalid(!typed.valid);
+  if (!typed.valid) return;
+  m_value = typed.value;
+  emitTyped(typed.value);
+}
+
+void NumberField::setInvalid(bool invalid) {
+  if (invalid == m_invalid) return;
+  m_invalid = invalid;
+  setProperty("invalid", invalid);
+  repolish(this);
+}
+
+void NumberField::showValue() {
+  setInvalid(false);
+  // Where empty means no value, a 0 must show as one.
+  const QString text = numberDisplayText(m_value, m_showZero || m_emptyIsNull);
+  if (text != this->text()) setText(text);
+}
+
+NumberInput::NumberInput(QWidget* parent) : NumberField(false, parent) {}
+
+OptionalNumberInput::OptionalNumberInput(QWidget* parent) : NumberField(true, parent) {}
+
+}  // namespace kelvora
