@@ -5,6 +5,8 @@
 #include "src/main_window_setup.h"
 #include "src/native_host.h"
 #include "ui/frame/main_window.h"
+#include "ui/widgets/color_scheme.h"
+#include "ui/widgets/theme.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(config.version);
     QApplication::setOrganizationDomain(config.identifier);
     kelvora::ScopedHostWiring wiring(&runtime.host());
+    kelvora::installInterFont(app);
+    kelvora::applyTheme(app, kelvora::systemTheme(kelvora::PortalColorScheme()));
 
     kelvora::MainWindow mainWindow;
     window = &mainWindow;

@@ -37,7 +37,17 @@ NumberField::NumberField(bool emptyIsNull, QWidget* parent)
 
 void NumberField::setInteger(bool integer) {
   m_integer = integer;
-  setInputMethodHints(integer ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
+  updateKeyboard();
+}
+
+void NumberField::setNegative(bool negative) {
+  m_negative = negative;
+  updateKeyboard();
+}
+
+void NumberField::updateKeyboard() {
+  // A keyboard of digits alone has no minus sign.
+  setInputMethodHints(m_integer && !m_negative ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
 }
 
 void NumberField::setShowZero(bool showZero) {

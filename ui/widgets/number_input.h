@@ -26,7 +26,7 @@ class NumberField : public QLineEdit {
 public:
   void setInteger(bool integer);
   bool isInteger() const { return m_integer; }
-  void setNegative(bool negative) { m_negative = negative; }
+  void setNegative(bool negative);
   bool allowsNegative() const { return m_negative; }
   void setShowZero(bool showZero);
   // The label is the field's accessible name.
@@ -54,6 +54,7 @@ private:
   void onEdited(const QString& text);
   void setInvalid(bool invalid);
   void showValue();
+  void updateKeyboard();
 
   bool m_emptyIsNull;
   bool m_integer = false;

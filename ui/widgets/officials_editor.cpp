@@ -197,6 +197,7 @@ void OfficialsEditor::rebuildRows() {
   for (std::size_t i = 0; i < count; ++i) {
     const int index = static_cast<int>(i);
     Row row{new QComboBox(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
+    row.role->installEventFilter(this);
     row.name->installEventFilter(this);
     row.remove->setProperty("variant", QStringLiteral("linkDanger"));
     row.remove->setCursor(Qt::PointingHandCursor);

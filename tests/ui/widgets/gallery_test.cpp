@@ -1,6 +1,6 @@
-// Every shared widget on two pages at 1024 by 700, in both themes and both languages, written as
-// pictures to the build folder (gallery/) to be looked at: texts must fit, nothing may overlap,
-// and the dark pictures may hold none of the light theme's surfaces.
+// Every shared widget on three pages at 1024 by 700 and 1280 by 800, in both themes and both
+// languages, written as pictures to the build folder (gallery/) to be looked at: texts must fit,
+// nothing may overlap, and the dark pictures may hold none of the light theme's surfaces.
 #include "data/host/key_value_storage.h"
 #include "ui/reports/reports.h"
 #include "ui/texts/guide_settings.h"
@@ -39,7 +39,8 @@
 namespace kelvora {
 namespace {
 
-const QSize kWindow(1024, 700);
+// The smallest window and the usual one.
+const QSize kWindows[] = {{1024, 700}, {1280, 800}};
 
 QLabel* label(const QString& text, QWidget* parent = nullptr) {
   auto* shown = new QLabel(text, parent);
@@ -218,13 +219,13 @@ protected:
   }
 
   // Shows the page as a window, checks it and writes its picture.
-  void look(QWidget& page, const QString& name, ConfirmOptions* question = nullptr) {
-    page.resize(kWindow);
+  void look(QWidget& page, const QSize& window, const QString& name, ConfirmOptions* question = nullptr) {
+    page.resize(window);
     page.show();
     QApplication::processEvents();
     // A fraction typed where whole numbers are asked: marked while it is being typed.
     if (m_invalid) QTest::keyClicks(m_invalid, QStringLiteral("2,5"));
-    EXPECT_EQ(page.size(), kWindow) << name.toStdString() << ": the page does not fit the window";
+    EXPECT_EQ(page.size(), window) << name.toStdString() << ": the page does not fit the window";
     QImage picture = page.grab().toImage();
     ConfirmDialog* dialog = nullptr;
     if (question) {
@@ -300,17 +301,20 @@ TEST_F(GalleryTest, EveryWidgetInBothThemesAndLanguages) {
     applyTheme(*qApp, theme);
     for (const Language lang : {Language::af, Language::en}) {
       language.setLang(lang);
-      const QString suffix = QLatin1Char('-') + themeName(theme) + QLatin1Char('-') + languageCode(lang);
-      auto controls = controlsPage();
-      look(*controls, QStringLiteral("controls") + suffix);
-      auto guide = guidePage();
-      look(*guide, QStringLiteral("guide") + suffix);
+      for (const QSize& window : kWindows) {
+        const QString suffix = QStringLiteral("-%1-%2-%3").arg(themeName(theme), languageCode(lang)).arg(window.width());
+        auto controls = controlsPage();
+        look(*controls, window, QStringLiteral("controls") + suffix);
+        auto guide = guidePage();
+        look(*guide, window, QStringLiteral("guide") + suffix);
 
-      auto table = tablePage();
-      const Translate t = language.t();
-      ConfirmOptions question{t(TextKey::delete_), t(TextKey::confirmDelete, {{"name", QStringLiteral("Vaal Dam 2026")}}),
-                              t(TextKey::delete_), t(TextKey::deleteWord), true};
-      look(*table, QStringLiteral("table") + suffix, &question);
+        auto table = tablePage();
+        const Translate t = language.t();
+        ConfirmOptions question{t(TextKey::delete_),
+                                t(TextKey::confirmDelete, {{"name", QStringLiteral("Vaal Dam 2026")}}),
+                                t(TextKey::delete_), t(TextKey::deleteWord), true};
+        look(*table, window, QStringLiteral("table") + suffix, &question);
+      }
     }
   }
 }

@@ -122,6 +122,8 @@ TEST_F(OfficialsEditorTest, OfficialsAreAddedChangedAndRemovedAndAnEmptyListRemo
   editor->roleChoice(1)->setFocus();
   QTest::keyClick(editor->roleChoice(1), Qt::Key_Up);
   EXPECT_EQ(details.officials->at(1).role, "control");
+  QTest::keyClick(editor->roleChoice(1), Qt::Key_Return);
+  EXPECT_EQ(submitted, 0);
 
   QTest::mouseClick(editor->deleteButton(0), Qt::LeftButton);
   ASSERT_EQ(details.officials->size(), 1u);

@@ -1,4 +1,6 @@
-// The toolkit's open chooser, offscreen: it answers the chosen file or nothing, once, later.
+// The toolkit's open chooser, offscreen, and the fake that screens' tests use in its place: both
+// answer the chosen file or nothing, once, and never from inside open().
+#include "support/fake_open_dialog.h"
 #include "ui/widgets/open_dialog.h"
 
 #include <QApplication>
@@ -47,6 +49,22 @@ TEST(NativeOpenDialog, AnswersTheChosenFileOrNothingWhenCancelled) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers.front(), choose ? std::optional(workbook) : std::nullopt);
   }
+}
+
+TEST(FakeOpenDialog, AnswersLikeTheRealChooser) {
+  test::FakeOpenDialog chooser;
+  const FileFilter filter{QStringLiteral("Kelvora rules"), {QStringLiteral("kvrules")}};
+  for (const std::optional<QString>& answer : {std::optional(QStringLiteral("/tmp/Senior.kvrules")),
+                                               std::optional<QString>()}) {
+    chooser.answer = answer;
+    std::vector<std::optional<QString>> answers;
+    chooser.open(filter, [&](std::optional<QString> path) { answers.push_back(path); });
+    EXPECT_TRUE(answers.empty());
+    for (int i = 0; i < 50 && answers.empty(); ++i) QApplication::processEvents();
+    EXPECT_EQ(answers, std::vector<std::optional<QString>>{answer});
+  }
+  EXPECT_EQ(chooser.offered.size(), 2u);
+  EXPECT_EQ(chooser.offered.front().extensions, QStringList{QStringLiteral("kvrules")});
 }
 
 }  // namespace
