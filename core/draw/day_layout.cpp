@@ -149,16 +149,27 @@ struct NumberedPeg {
   std::string team;
 };
 
-// One zone's pegs in peg order from the numbered slots; a peg that two slots claim goes to the
-// first team, and a later team wins only over an empty peg.
+// One zone's pegs in peg order from the numbered slots: a slot stands at its peg number minus one,
+// and positions no slot reached stay empty. A peg that two slots claim goes to the first team, and
+// a later team wins only over an empty peg. Every peg of a zone holds a slot or is left to a team
+// without one there, so a number beyond the slots and teams together is a typing slip: such pegs
+// follow the last real one, in number order, rather than stretching the list.
 std::vector<std::string> zoneList(const std::vector<NumberedPeg>& slots,
                                   const std::vector<Team>& teams) {
-  std::set<int> numbers;
-  for (const auto& slot : slots) numbers.insert(slot.number);
-  const auto count = numbers.size();
+  const std::size_t limit = slots.size() + teams.size();
+  std::size_t count = 0;
+  std::set<int> beyond;
+  for (const auto& slot : slots) {
+    const auto number = static_cast<std::size_t>(slot.number);
+    if (number > limit) beyond.insert(slot.number);
+    else count = std::max(count, number);
+  }
+  std::map<int, std::size_t> beyondAt;
+  for (const int number : beyond) beyondAt.emplace(number, count++);
   std::vector<std::optional<std::string>> pegs(count);
   for (const auto& slot : slots) {
-    const auto at = std::min(static_cast<std::size_t>(slot.number), count) - 1;
+    const auto number = static_cast<std::size_t>(slot.number);
+    const auto at = number > limit ? beyondAt.at(slot.number) : number - 1;
     if (!pegs[at] || pegs[at]->empty()) pegs[at] = slot.team;
   }
   std::vector<std::string> list;

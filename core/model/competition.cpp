@@ -72,8 +72,10 @@ DrawOrder DrawOrder::fromJson(const Json& json) {
 Json DrawOrder::toJson() const { return *c::List<DrawDayCodec>::write(days); }
 
 namespace {
-// The draw order is stored as a list, so the object codec Entity never reads it.
+// The draw order is stored as a list, so the object codec Entity never reads it. Any list stands
+// for a draw order: a damaged day or peg inside it must not throw the whole draw away.
 struct DrawOrderCodec {
+  static bool fits(const Json& v) { return v.is_array(); }
   static DrawOrder read(const Json* v) { return v ? DrawOrder::fromJson(*v) : DrawOrder{}; }
   static std::optional<Json> write(const DrawOrder& x) { return x.toJson(); }
 };

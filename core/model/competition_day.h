@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvora {
@@ -83,9 +84,15 @@ struct CompetitionDay {
   Json toJson() const;
   bool operator==(const CompetitionDay&) const = default;
 
-  bool isDisqualified(const std::string& anglerId) const {
+  bool isDisqualified(std::string_view anglerId) const {
     const bool* mark = disqualified ? disqualified->find(anglerId) : nullptr;
     return mark && *mark;
+  }
+
+  // The reserve who took over from the angler; null when none did (an empty id names nobody).
+  const std::string* takeoverOf(std::string_view anglerId) const {
+    const std::string* reserve = takeovers ? takeovers->find(anglerId) : nullptr;
+    return reserve && !reserve->empty() ? reserve : nullptr;
   }
 };
 

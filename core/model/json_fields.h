@@ -55,6 +55,17 @@ bool readsBackAs(const Json& value, const T& x) {
   }
 }
 
+// Whether the typed value x stands for the stored value, perhaps with damaged parts left out: a
+// codec with fits() (a map) accepts any value of its shape, so one bad entry loses no other.
+template <class C, class T>
+bool standsFor(const Json& value, const T& x) {
+  if constexpr (requires { C::fits(value); }) {
+    return C::fits(value);
+  } else {
+    return readsBackAs<C>(value, x);
+  }
+}
+
 // A whole number that fits, from a JSON number; nullopt otherwise.
 std::optional<std::int64_t> wholeNumber(const Json& value, std::int64_t min, std::int64_t max);
 
@@ -107,7 +118,7 @@ struct Optional {
     if (!v || v->is_null()) return std::nullopt;
     T x = C::read(v);
     // A wrong shape stays out of the typed value; RawFields keeps it.
-    if (!readsBackAs<C>(*v, x)) return std::nullopt;
+    if (!standsFor<C>(*v, x)) return std::nullopt;
     return x;
   }
   static std::optional<Json> write(const std::optional<T>& x) {
@@ -169,14 +180,17 @@ struct List {
   }
 };
 
+// A map read entry by entry: an entry that is null counts as absent (a script reads it so) and the
+// entries beside it still count; the stored object is kept whole for writing back.
 template <class C>
 struct Map {
   using T = decltype(C::read(nullptr));
+  static bool fits(const Json& v) { return v.is_object(); }
   // Key order aside: the map lays index keys out as a browser does, whatever the stored order.
   static bool readsBack(const Json& v) {
     if (!v.is_object()) return false;
     for (const auto& item : v)
-      if (!readsBackAs<C>(item, C::read(&item))) return false;
+      if (item.is_null() || !readsBackAs<C>(item, C::read(&item))) return false;
     return true;
   }
   static ObjectMap<T> read(const Json* v) {
@@ -184,7 +198,7 @@ struct Map {
     std::vector<typename ObjectMap<T>::Entry> entries;
     entries.reserve(v->size());
     for (auto it = v->begin(); it != v->end(); ++it)
-      entries.emplace_back(it.key(), C::read(&it.value()));
+      if (!it.value().is_null()) entries.emplace_back(it.key(), C::read(&it.value()));
     return ObjectMap<T>::fromDistinctEntries(std::move(entries));
   }
   static std::optional<Json> write(const ObjectMap<T>& xs) {

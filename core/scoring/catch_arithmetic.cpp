@@ -166,14 +166,14 @@ Catch addCatches(const RuleSet& rules, const Catch& a, const Catch& b) {
 Catch catchWithTakeover(const RuleSet& rules, const CompetitionDay& day,
                         std::string_view anglerId) {
   const Catch* own = day.catches.find(anglerId);
-  const std::string* reserve = day.takeovers ? day.takeovers->find(anglerId) : nullptr;
+  const std::string* reserve = day.takeoverOf(anglerId);
   if (!reserve) return own ? *own : emptyCatch();
   const Catch* theirs = day.catches.find(*reserve);
   return addCatches(rules, own ? *own : emptyCatch(), theirs ? *theirs : emptyCatch());
 }
 
 Catch scoredCatch(const RuleSet& rules, const CompetitionDay& day, std::string_view anglerId) {
-  if (day.isDisqualified(std::string(anglerId))) return emptyCatch();
+  if (day.isDisqualified(anglerId)) return emptyCatch();
   return applyBagLimits(rules, catchWithTakeover(rules, day, anglerId));
 }
 

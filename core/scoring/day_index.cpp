@@ -93,7 +93,7 @@ DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition
   if (day.takeovers) {
     for (const auto& [id, reserve] : *day.takeovers) {
       const int i = competition.anglerIndex(id);
-      if (i < 0) continue;
+      if (i < 0 || reserve.empty()) continue;
       index.tookOver[static_cast<std::size_t>(i)] = 1;
       index.takeoverCatch[static_cast<std::size_t>(i)] = day.catches.find(reserve);
     }
@@ -122,7 +122,7 @@ const Catch* DayIndex::catchOf(int index, std::string_view id) const {
 
 bool DayIndex::isDisqualified(int index, std::string_view id) const {
   return index >= 0 ? disqualified[static_cast<std::size_t>(index)] != 0
-                    : day->isDisqualified(std::string(id));
+                    : day->isDisqualified(id);
 }
 
 bool DayIndex::takeover(int index, std::string_view id, const Catch*& reserveCatch) const {
@@ -130,7 +130,7 @@ bool DayIndex::takeover(int index, std::string_view id, const Catch*& reserveCat
     reserveCatch = takeoverCatch[static_cast<std::size_t>(index)];
     return tookOver[static_cast<std::size_t>(index)] != 0;
   }
-  const std::string* reserve = day->takeovers ? day->takeovers->find(id) : nullptr;
+  const std::string* reserve = day->takeoverOf(id);
   reserveCatch = reserve ? day->catches.find(*reserve) : nullptr;
   return reserve != nullptr;
 }

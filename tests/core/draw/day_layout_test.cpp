@@ -66,6 +66,13 @@ TEST_F(TwoZones, SubstitutesTakeTheSlotWhenTheyExist) {
   const Competition laid =
       applyDrawOrder(rules, competition, drawOrder({DrawDay{{"A", {"T1", "T2"}}}}));
   EXPECT_EQ(slotLine(laid.days[0]), "A1=r1 A2=b1");
+
+  // A stored null beside a substitution leaves that substitution in force.
+  competition.days[0] =
+      CompetitionDay::fromJson(parseJson(R"({"day":1,"substitutes":{"b1":null,"a1":"r1"}})"));
+  EXPECT_EQ(slotLine(applyDrawOrder(rules, competition, drawOrder({DrawDay{{"A", {"T1", "T2"}}}}))
+                         .days[0]),
+            "A1=r1 A2=b1");
 }
 
 TEST_F(TwoZones, DaysWithoutAnEntryAndZonesOutsideTheRulesGetNoPegs) {
@@ -169,6 +176,15 @@ TEST(DrawOrderFromLayout, RebuildsZoneListsFromStoredSlots) {
       {"peg numbers below 1 are ignored",
        {{{"A0", A, "a1"}, {"A-2", A, "b1"}, {"A", A, "c1"}, {"A1", A, "d1"}}},
        {"T4"}},
+      {"a gap in the labels keeps every slot on its own peg",
+       {{{"A1", A, "a1"}, {"A3", A, "c1"}, {"A4", A, "d1"}}},
+       {"T1", "T2", "T3", "T4"}},
+      {"pegs behind a gap do not move forward",
+       {{{"A2", A, "b1"}, {"A4", A, "d1"}}},
+       {"T1", "T2", "T3", "T4"}},
+      {"an empty peg behind a gap stays a peg",
+       {{{"A1", A, "a1"}, {"A3", E, ""}, {"A4", A, "d1"}}},
+       {"T1", "T2", "T3", "T4"}},
       {"a mistyped huge number cannot stretch the list",
        {{{"A1", A, "a1"}, {"A2", A, "c1"}, {"A999999999999", A, "b1"}}},
        {"T1", "T3", "T2"}},

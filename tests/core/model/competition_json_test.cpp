@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvora {
 namespace {
@@ -107,6 +110,62 @@ TEST(CompetitionJson, ReadersSeeAbsentAndNullAlikeAndWrongShapesAsFallbacks) {
   EXPECT_TRUE(bad.teams.empty());
   EXPECT_TRUE(bad.days.empty());
   EXPECT_EQ(toJsonText(bad.toJson()), "{}");
+}
+
+// A null entry of a day's map counts as absent while the entries beside it still count, and the
+// stored text comes back unchanged.
+TEST(CompetitionJson, ANullMapEntryIsAbsentAndTheOthersCount) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<std::string(const CompetitionDay&)> read;
+    std::string expected;
+  };
+  const auto ids = [](const std::optional<ObjectMap<std::string>>& map) {
+    std::string out = map ? "" : "none";
+    if (map)
+      for (const auto& [key, value] : *map) out += key + ">" + value + " ";
+    return out;
+  };
+  const auto keys = [](const auto& map) {
+    std::string out;
+    for (const auto& entry : map) out += entry.first + " ";
+    return out;
+  };
+  const Case cases[] = {
+      {"substitutes", R"({"day":1,"substitutes":{"a1":null,"a2":"r1"}})",
+       [&](const CompetitionDay& d) { return ids(d.substitutes); }, "a2>r1 "},
+      {"takeovers", R"({"day":1,"takeovers":{"a1":"r1","a2":null}})",
+       [&](const CompetitionDay& d) { return ids(d.takeovers); }, "a1>r1 "},
+      {"disqualified", R"({"day":1,"disqualified":{"a1":null,"a2":true}})",
+       [](const CompetitionDay& d) {
+         return std::to_string(d.disqualified->size()) + (d.isDisqualified("a2") ? " a2" : "");
+       },
+       "1 a2"},
+      {"team bonus", R"({"day":1,"teamBonus":{"t1":null,"t2":false}})",
+       [&](const CompetitionDay& d) { return keys(d.teamBonus); }, "t2 "},
+      {"catches", R"({"day":1,"catches":{"a1":null,"a2":{"fish":1,"weightKg":2}}})",
+       [&](const CompetitionDay& d) { return keys(d.catches); }, "a2 "},
+      {"penalties", R"({"day":1,"anglerPenalties":{"a1":null,"a2":3},"teamPenalties":{"t1":null}})",
+       [&](const CompetitionDay& d) { return keys(d.anglerPenalties) + "|" + keys(d.teamPenalties); },
+       "a2 |"},
+      {"catch columns",
+       R"({"day":1,"catches":{"a1":{"fish":1,"weightKg":2,"groups":{"x":null,"y":{"fish":1,"weightKg":2}}}}})",
+       [&](const CompetitionDay& d) { return keys(*d.catches.find("a1")->groups); }, "y "},
+  };
+  for (const auto& c : cases) {
+    const CompetitionDay day = CompetitionDay::fromJson(parseJson(c.text));
+    EXPECT_EQ(c.read(day), c.expected) << c.name;
+    EXPECT_EQ(toJsonText(day.toJson()), c.text) << c.name;
+  }
+
+  // The same holds inside the draw order: a damaged zone no longer throws the whole draw away.
+  const std::string stored = R"({"name":"P","drawOrder":[{"A":null,"B":["t1",5]},{"A":["t2"]}]})";
+  const Competition competition = Competition::fromJson(parseJson(stored));
+  ASSERT_TRUE(competition.drawOrder);
+  EXPECT_EQ(competition.drawOrder->days,
+            (std::vector<DrawDay>{DrawDay{{"B", {"t1", ""}}}, DrawDay{{"A", {"t2"}}}}));
+  EXPECT_EQ(toJsonText(competition.toJson()), stored);
 }
 
 TEST(CompetitionJson, AnEditWinsOverTheKeptValue) {

@@ -201,5 +201,54 @@ TEST(TeamResults, ADayWithoutItsMapsCountsAsHavingEmptyOnes) {
   EXPECT_EQ(results.teams[0].days[0].points, 0);
 }
 
+// Two teams in one sub-zone of zone A: t1's PoC angler a1 (ladies A needs one PoC angler, so t1
+// earns its bonus) with reserve r1, and t2's b1. A damaged entry of a day's map must score
+// exactly as the same day without it.
+TEST(TeamResults, DamagedDayEntriesCountAsAbsentAndTheOthersStillCount) {
+  const auto stored = [](const std::string& maps) {
+    return Competition::fromJson(parseJson(R"({
+      "name": "Two", "section": "ladies", "division": "A",
+      "teams": [{"id": "t1", "name": "T1"}, {"id": "t2", "name": "T2"}],
+      "anglers": [
+        {"id": "a1", "name": "A", "teamId": "t1", "startZone": "A", "helperRating": null, "nominated": false, "poc": true},
+        {"id": "b1", "name": "B", "teamId": "t2", "startZone": "A", "helperRating": null, "nominated": false},
+        {"id": "r1", "name": "R", "teamId": "t1", "startZone": null, "helperRating": null, "nominated": false}],
+      "days": [{"day": 1, "subZones": [{"zone": "A", "index": 1, "slots": [
+                 {"kind": "angler", "peg": "A1", "anglerId": "a1"},
+                 {"kind": "angler", "peg": "A2", "anglerId": "b1"}]}],
+                "catches": {"a1": {"fish": 1, "weightKg": 1}, "b1": {"fish": 2, "weightKg": 2},
+                            "r1": {"fish": 3, "weightKg": 3}}, )" + maps + "}]}"));
+  };
+  struct Case {
+    const char* name;
+    std::string damaged;
+    std::string clean;
+  };
+  const Case cases[] = {
+      {"a null bonus entry leaves the bonus automatic", R"("teamBonus": {"t1": null})",
+       R"("teamBonus": {})"},
+      {"a null takeover beside one in force", R"("takeovers": {"b1": null, "a1": "r1"})",
+       R"("takeovers": {"a1": "r1"})"},
+      {"a null mark beside a disqualification", R"("disqualified": {"a1": null, "b1": true})",
+       R"("disqualified": {"b1": true})"},
+      {"an empty takeover names nobody", R"("takeovers": {"a1": ""})", R"("takeovers": {})"},
+  };
+  const RuleSet rules = test::bankRules();
+  for (const Case& c : cases) {
+    const CompetitionResults clean = computeResults(rules, stored(c.clean));
+    EXPECT_EQ(computeResults(rules, stored(c.damaged)), clean) << c.name;
+  }
+
+  // The clean days themselves score what they say.
+  const CompetitionResults automatic = computeResults(rules, stored(R"("teamBonus": {})"));
+  EXPECT_EQ(automatic.teams[0].days[0].bonus, 2);
+  const CompetitionResults takenOver = computeResults(rules, stored(R"("takeovers": {"a1": "r1"})"));
+  EXPECT_EQ(takenOver.slots.at(1)[0].fish, 4);
+  const CompetitionResults marked = computeResults(rules, stored(R"("disqualified": {"b1": true})"));
+  EXPECT_EQ(marked.slots.at(1)[1].zonePoints, 0);
+  const CompetitionResults none = computeResults(rules, stored(R"("takeovers": {})"));
+  EXPECT_FALSE(none.slots.at(1)[0].groups.has_value());
+}
+
 }  // namespace
 }  // namespace kelvora
