@@ -1,10 +1,40 @@
 #include "src/permission_guard.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <utility>
 
 namespace kelvora {
+
+namespace {
+
+// A clean absolute path with its longest existing part replaced by where that really lies, every
+// symbolic link in it resolved; the rest follows as written. Empty when the first missing
+// component is a link that points nowhere: a write would create the link's target, wherever
+// that is.
+QString resolvedPath(const QString& cleaned) {
+  QString existing = cleaned;
+  QString rest;
+  while (!QFileInfo::exists(existing)) {
+    if (QFileInfo(existing).isSymLink()) return {};
+    const qsizetype cut = existing.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0) return {};
+    rest = existing.mid(cut) + rest;
+    existing = cut == 0 ? QStringLiteral("/") : existing.left(cut);
+  }
+  const QString real = QFileInfo(existing).canonicalFilePath();
+  if (real.isEmpty()) return {};
+  return QDir::cleanPath(real + rest);
+}
+
+bool isWithin(const QString& path, const QString& root) {
+  // The separator makes "/a/config-old" no child of "/a/config".
+  const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  return path == root || path.startsWith(prefix);
+}
+
+}  // namespace
 
 PermissionGuard::PermissionGuard(Capability capability, const AppFolders& folders)
     : m_capability(std::move(capability)) {
@@ -29,9 +59,12 @@ std::optional<QString> PermissionGuard::checkPath(const QString& path) const {
   const QString cleaned = cleanAbsolute(path);
   if (!cleaned.isEmpty()) {
     if (m_picked.contains(cleaned)) return std::nullopt;
+    // Compared where they really lie, so that a link inside a folder leads nowhere outside it.
+    // Resolved at every check: the folders may be made, or links laid, after start.
+    const QString real = resolvedPath(cleaned);
     for (const QString& root : m_roots) {
-      // The separator makes "/a/config-old" no child of "/a/config".
-      if (cleaned == root || cleaned.startsWith(root + QLatin1Char('/'))) return std::nullopt;
+      const QString realRoot = resolvedPath(root);
+      if (!real.isEmpty() && !realRoot.isEmpty() && isWithin(real, realRoot)) return std::nullopt;
     }
   }
   return QStringLiteral("The path %1 is outside the places the window may write to.").arg(path);

@@ -20,7 +20,8 @@ class PermissionGuard {
   // Each gives the refusal's text, or nullopt when the call may go ahead.
   std::optional<QString> checkOperation(const QString& operation) const;
   // An absolute path that, after cleaning, is an application folder or lies below one, or is a
-  // path the save dialog returned during this run. Compared by whole components.
+  // path the save dialog returned during this run. Compared by whole components, with symbolic
+  // links in the existing part of the path and of the folders resolved.
   std::optional<QString> checkPath(const QString& path) const;
   // A strictly parsed address of an allowed scheme; gives the parsed address.
   std::optional<QString> checkUrl(const QString& text, QUrl* parsed) const;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace kelvora {
@@ -18,9 +19,18 @@ namespace kelvora {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr char kBookkeepingTable[] = "_kelvora_migrations";
 constexpr char kBookkeeping[] =
     "CREATE TABLE IF NOT EXISTS _kelvora_migrations (version INTEGER PRIMARY KEY, "
     "description TEXT NOT NULL, checksum TEXT NOT NULL, installed_on TEXT NOT NULL)";
+
+// The connection's last error; a refusal of the authorizer below gets a sentence of its own.
+[[noreturn]] void throwLastError(sqlite3* db) {
+  if (sqlite3_extended_errcode(db) == SQLITE_AUTH) {
+    throw SqlError("Statements that attach other database files are not allowed.");
+  }
+  throw SqlError(sqlite3_errmsg(db));
+}
 
 // Finalizes the statement however the scope ends.
 class Statement {
@@ -28,7 +38,7 @@ class Statement {
   Statement(sqlite3* db, const std::string& sql) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &m_stmt, &tail) != SQLITE_OK) {
-      throw SqlError(sqlite3_errmsg(db));
+      throwLastError(db);
     }
     if (!m_stmt) throw SqlError("The statement is empty.");
     // Anything after the first statement must be blank or a comment.
@@ -130,12 +140,16 @@ Json columnValue(sqlite3_stmt* stmt, int column) {
       return Json(sqlite3_column_double(stmt, column));
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      return Json(std::string(text, size_t(sqlite3_column_bytes(stmt, column))));
+      const int size = sqlite3_column_bytes(stmt, column);
+      if (!text) throw SqlError("Out of memory while reading a text value.");
+      return Json(std::string(text, size_t(size)));
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+      const int size = sqlite3_column_bytes(stmt, column);
       Json list = Json::array();
-      for (int i = 0, n = sqlite3_column_bytes(stmt, column); i < n; ++i) list.push_back(bytes[i]);
+      // An empty blob comes back as a null pointer.
+      for (int i = 0; bytes && i < size; ++i) list.push_back(bytes[i]);
       return list;
     }
     default:
@@ -149,7 +163,7 @@ void runStatement(sqlite3* db, sqlite3_stmt* stmt, OnRow&& onRow) {
   for (;;) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return;
-    if (rc != SQLITE_ROW) throw SqlError(sqlite3_errmsg(db));
+    if (rc != SQLITE_ROW) throwLastError(db);
     onRow(stmt);
   }
 }
@@ -161,6 +175,46 @@ void exec(sqlite3* db, const char* sql) {
     sqlite3_free(message);
     throw SqlError(text);
   }
+}
+
+// Refuses ATTACH and DETACH, and with them VACUUM INTO: each would let a statement create and
+// fill a database file anywhere the process may write, outside the permitted folders.
+int refuseAttaching(void*, int action, const char*, const char*, const char*, const char*) {
+  return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+[[noreturn]] void damagedBookkeeping(const std::string& what) {
+  throw SqlError(std::string("The table ") + kBookkeepingTable +
+                 ", which records the applied migrations, is damaged: " + what);
+}
+
+// version -> checksum of every migration the file records as applied. Any row that is not a whole
+// version with a text checksum makes the table damaged; nothing is written.
+std::map<int, std::string> readApplied(sqlite3* db) {
+  std::unique_ptr<Statement> stmt;
+  try {
+    stmt = std::make_unique<Statement>(
+        db, std::string("SELECT version, checksum FROM ") + kBookkeepingTable);
+  } catch (const SqlError& error) {
+    damagedBookkeeping(error.what());  // a column is missing
+  }
+  std::map<int, std::string> applied;
+  runStatement(db, stmt->get(), [&](sqlite3_stmt* row) {
+    const Json version = columnValue(row, 0);
+    const Json checksum = columnValue(row, 1);
+    if (!version.is_number_integer() || version.get<std::int64_t>() < 1 ||
+        version.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+      damagedBookkeeping("a version is " + toJsonText(version) + ".");
+    }
+    if (!checksum.is_string()) {
+      damagedBookkeeping("the checksum of migration " + toJsonText(version) + " is " +
+                         toJsonText(checksum) + ".");
+    }
+    if (!applied.emplace(version.get<int>(), checksum.get<std::string>()).second) {
+      damagedBookkeeping("migration " + toJsonText(version) + " is recorded twice.");
+    }
+  });
+  return applied;
 }
 
 std::string checksumOf(const QString& sql) {
@@ -192,6 +246,8 @@ void SqlDatabase::open(const QString& filePath, const MigrationList& migrations)
   }
   m_db = db;
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+  sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_set_authorizer(m_db, refuseAttaching, nullptr);
   try {
     migrate(migrations);
   } catch (...) {
@@ -209,14 +265,7 @@ void SqlDatabase::migrate(const MigrationList& migrations) {
     }
   }
   exec(m_db, kBookkeeping);
-  std::map<int, std::string> applied;
-  {
-    Statement stmt(m_db, "SELECT version, checksum FROM _kelvora_migrations");
-    runStatement(m_db, stmt.get(), [&](sqlite3_stmt* row) {
-      applied[sqlite3_column_int(row, 0)] =
-          reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-    });
-  }
+  const std::map<int, std::string> applied = readApplied(m_db);
   for (const auto& [version, checksum] : applied) {
     const auto it = known.find(version);
     if (it == known.end()) {
@@ -268,7 +317,9 @@ Json SqlDatabase::select(const QString& sql, const Json& values) {
   runStatement(m_db, stmt.get(), [&rows](sqlite3_stmt* row) {
     Json object = Json::object();
     for (int column = 0, n = sqlite3_column_count(row); column < n; ++column) {
-      object[sqlite3_column_name(row, column)] = columnValue(row, column);
+      const char* name = sqlite3_column_name(row, column);
+      if (!name) throw SqlError("Out of memory while reading a column name.");
+      object[name] = columnValue(row, column);
     }
     rows.push_back(std::move(object));
   });
@@ -277,10 +328,8 @@ Json SqlDatabase::select(const QString& sql, const Json& values) {
 
 QList<int> SqlDatabase::appliedVersions() {
   QList<int> versions;
-  for (const Json& row :
-       select(QStringLiteral("SELECT version FROM _kelvora_migrations ORDER BY version"), Json())) {
-    versions.append(row["version"].get<int>());
-  }
+  if (!m_db) throw SqlError("The database is not open.");
+  for (const auto& entry : readApplied(m_db)) versions.append(entry.first);
   return versions;
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/built_in_rule_sets.h"
 #include "core/model/file_names.h"
 #include "core/model/json_fields.h"
+#include "core/model/json_shape.h"
 
 #include <algorithm>
 
@@ -18,46 +19,6 @@ const Json* present(const Json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return nullptr;
   return &*it;
-}
-
-// Whether JSON text stays within the nesting and object sizes of a rules file. Checked on the text
-// before it is parsed: the parser's objects find their keys one by one, so a single object with
-// a huge number of members would take quadratic time.
-bool withinShape(std::string_view text) {
-  std::vector<std::pair<char, std::size_t>> open;  // bracket and members so far
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    switch (c) {
-      case '"':
-        inString = true;
-        break;
-      case '{':
-      case '[':
-        if (open.size() >= static_cast<std::size_t>(kMaxRulesFileDepth)) return false;
-        open.emplace_back(c, 0);
-        break;
-      case '}':
-      case ']':
-        if (!open.empty()) open.pop_back();
-        break;
-      case ',':
-        if (!open.empty() && open.back().first == '{' &&
-            ++open.back().second >= kMaxRulesFileObjectMembers)
-          return false;
-        break;
-      default:
-        break;
-    }
-  }
-  return true;
 }
 
 template <class Item>
@@ -150,7 +111,9 @@ RuleSet migrateRuleSet(const RuleSet& rules) {
 }
 
 RuleSet parseRulesFile(std::string_view text) {
-  if (text.size() > kMaxRulesFileBytes || !withinShape(text)) notRuleSet();
+  if (text.size() > kMaxRulesFileBytes ||
+      !withinShape(text, JsonShape{kMaxRulesFileDepth, kMaxRulesFileObjectMembers}))
+    notRuleSet();
   Json file;
   try {
     file = parseJson(text);

@@ -50,7 +50,8 @@ PublishResult<HttpHeader> publishAuthHeader(const PublishSettings& settings,
                                             const std::optional<Session>& session);
 
 // Sends method (with the body and the query text, when given) to the endpoint and gives the
-// answer's JSON object. Nothing is sent when the authentication header fails.
+// answer's JSON object. Nothing is sent when the authentication header fails, nor (publishOffline)
+// when the address is neither https nor this computer: the token would travel in the clear.
 void publishRequest(HttpClient& client, const PublishSettings& settings,
                     const std::optional<Session>& session, const QByteArray& method,
                     const std::optional<QByteArray>& body, const QString& query,

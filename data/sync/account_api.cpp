@@ -79,13 +79,15 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
   call.body = options.body;
   call.headers.append(HttpHeader("Content-Type", "application/json"));
   if (!token.isEmpty()) call.headers.append(HttpHeader("X-Kelvora-Session", token.toUtf8()));
+  // Every call carries the session token, or the password when it logs in.
+  call.secret = true;
   client.send(call, [done = std::move(done)](HttpOutcome outcome) {
     if (!outcome.status) {
       done(ApiError(ApiErrorKind::Offline, outcome.transportError));
       return;
     }
     const int status = *outcome.status;
-    JsonAnswer answer(outcome.body);
+    JsonAnswer answer(outcome);
     auto failWith = [&](ApiErrorKind kind) {
       const auto error = answer.object().find("error");
       const bool hasText = error != answer.object().end() && error->is_string();

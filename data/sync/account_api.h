@@ -45,7 +45,8 @@ QString apiAddress(const QString& site, const QString& endpoint);
 
 // Sends one request (with X-Kelvora-Session only for a non-empty token) and gives the answer's
 // JSON object, or the error: 401 auth, 403 forbidden, 429 tooMany, any other status outside
-// 200-299 or an `ok` that is not true server, no answer offline.
+// 200-299 or an `ok` that is not true server, no answer offline. Since every call carries the
+// token or the password, a site that is not https (or this computer) is offline: nothing is sent.
 void apiRequest(HttpClient& client, const QString& site, const QString& endpoint,
                 const ApiRequestOptions& options, const QString& token, ApiCallback<Json> done);
 

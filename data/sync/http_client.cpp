@@ -1,10 +1,14 @@
 #include "data/sync/http_client.h"
 
+#include "core/model/json_shape.h"
+
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 namespace kelvora {
@@ -16,13 +20,38 @@ QString idleTimeoutText(int milliseconds) {
   return QStringLiteral("The server did not answer within %1 s.").arg(seconds);
 }
 
+QString tooLargeText(qint64 maxBytes) {
+  return QStringLiteral("The server's answer is larger than %1 MiB and was not read.")
+      .arg(maxBytes / (1024 * 1024));
+}
+
 }  // namespace
+
+bool maySendSecretsTo(const QUrl& address) {
+  if (!address.isValid() || address.host().isEmpty()) return false;
+  const QString scheme = address.scheme().toLower();
+  if (scheme == QLatin1String("https")) return true;
+  if (scheme != QLatin1String("http")) return false;
+  const QString host = address.host();
+  return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+         QHostAddress(host).isLoopback();
+}
 
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
 void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> done) {
-  QNetworkRequest request{QUrl(call.url)};
+  const QUrl address(call.url);
+  if (call.secret && !maySendSecretsTo(address)) {
+    HttpOutcome refused;
+    refused.transportError =
+        QStringLiteral("Passwords and tokens are sent only over https, or to this computer.");
+    // Answer after the call returns, as every network answer does.
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done), refused] { done(refused); }, Qt::QueuedConnection);
+    return;
+  }
+  QNetworkRequest request{address};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(m_idleTimeoutMs);
@@ -31,8 +60,22 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
   QNetworkReply* reply = call.body ? m_manager->sendCustomRequest(request, call.method, *call.body)
                                    : m_manager->sendCustomRequest(request, call.method);
   const int idleTimeoutMs = m_idleTimeoutMs;
+  const qint64 maxBytes = m_maxAnswerBytes;
+  // Checked on the declared length and on what has come so far (after decompression), so neither
+  // a large answer nor one that unpacks large is held whole.
+  auto tooLarge = std::make_shared<bool>(false);
+  const auto limit = [reply, maxBytes, tooLarge](qint64 bytes) {
+    if (*tooLarge || bytes <= maxBytes) return;
+    *tooLarge = true;
+    reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, [reply, limit] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid()) limit(length.toLongLong());
+  });
+  connect(reply, &QNetworkReply::readyRead, this, [reply, limit] { limit(reply->bytesAvailable()); });
   connect(reply, &QNetworkReply::finished, this,
-          [reply, idleTimeoutMs, done = std::move(done)]() {
+          [reply, idleTimeoutMs, maxBytes, tooLarge, done = std::move(done)]() {
             reply->deleteLater();
             HttpOutcome outcome;
             const QNetworkReply::NetworkError error = reply->error();
@@ -40,7 +83,12 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
             // Codes below 200 are failures of the connection or the proxy, even after a status
             // line came: a body cut short is no answer.
             const bool transportFailed = error != QNetworkReply::NoError && error < 200;
-            if (status.isValid() && !transportFailed) {
+            if (*tooLarge && status.isValid()) {
+              outcome.status = status.toInt();
+              outcome.refusal = tooLargeText(maxBytes);
+            } else if (*tooLarge) {
+              outcome.transportError = tooLargeText(maxBytes);
+            } else if (status.isValid() && !transportFailed) {
               outcome.status = status.toInt();
               outcome.body = reply->readAll();
             } else if (error == QNetworkReply::OperationCanceledError ||
@@ -65,20 +113,30 @@ QString withoutTrailingSlashes(QString address) {
   return address;
 }
 
-JsonAnswer::JsonAnswer(const QByteArray& body) : m_object(Json::object()) {
+JsonAnswer::JsonAnswer(const HttpOutcome& outcome)
+    : m_object(Json::object()), m_refusal(outcome.refusal) {
+  if (!m_refusal.isEmpty()) return;
+  const std::string_view text(outcome.body.constData(), static_cast<size_t>(outcome.body.size()));
+  if (!withinShape(text, kOutsideJsonShape)) {
+    m_refusal = QStringLiteral("The server's answer nests too deeply or lists too many fields in "
+                               "one object to be read.");
+    return;
+  }
   try {
-    Json parsed = parseJson(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+    Json parsed = parseJson(text);
     if (parsed.is_object()) m_object = std::move(parsed);
   } catch (const JsonError&) {
   }
 }
 
 bool JsonAnswer::isOk() const {
+  if (!m_refusal.isEmpty()) return false;
   const auto it = m_object.find("ok");
   return it != m_object.end() && it->is_boolean() && it->get<bool>();
 }
 
 QString JsonAnswer::failureText(int status) const {
+  if (!m_refusal.isEmpty()) return m_refusal;
   const bool redirect = status >= 300 && status < 400;
   const auto it = m_object.find("error");
   if (!redirect && it != m_object.end() && it->is_string() && !it->get<std::string>().empty()) {

@@ -1,7 +1,8 @@
 // The one way the application talks HTTP to the makers' web server: asynchronous, redirects never
 // followed (one could carry a token to another host or turn a refused POST into a harmless GET),
-// and every request given up after a spell without progress so that a hung server cannot stall
-// later calls.
+// every request given up after a spell without progress so that a hung server cannot stall
+// later calls, answers read only up to a size limit, and passwords and tokens sent only where
+// nobody on the way can read them.
 #pragma once
 
 #include "core/model/json.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QUrl;
 
 namespace kelvora {
 
@@ -26,6 +28,9 @@ struct HttpCall {
   QByteArray method = "GET";
   std::optional<QByteArray> body;  // none: nothing is sent
   QList<HttpHeader> headers;
+  // Carries a password or a token: sent only over https or to this computer (the stand-in
+  // server); anywhere else the call fails as a transport failure and nothing is sent.
+  bool secret = false;
 };
 
 // An answer (a status and the body as far as it came) or a transport failure with its text.
@@ -33,17 +38,26 @@ struct HttpOutcome {
   std::optional<int> status;  // none: the request could not be sent or no answer came
   QByteArray body;
   QString transportError;
+  QString refusal;  // set, and the body empty, when the answer grew beyond the size limit
 };
+
+// Whether a request to the address may carry a password or a token: https anywhere, plain http
+// only to a loopback address.
+bool maySendSecretsTo(const QUrl& address);
 
 class HttpClient : public QObject {
  public:
   // The default time a request may go without sending or receiving anything.
   static constexpr int kDefaultIdleTimeoutMs = 30'000;
+  // The default largest answer body: far above any real competition's, far below what would
+  // strain the memory.
+  static constexpr qint64 kDefaultMaxAnswerBytes = 64 * 1024 * 1024;
 
   explicit HttpClient(QObject* parent = nullptr);
 
   void setIdleTimeoutMs(int milliseconds) { m_idleTimeoutMs = milliseconds; }
   int idleTimeoutMs() const { return m_idleTimeoutMs; }
+  void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
   // Answers on this object's thread, always after the call has returned. An answer still due when
   // the client is destroyed is dropped.
@@ -52,6 +66,7 @@ class HttpClient : public QObject {
  private:
   QNetworkAccessManager* m_manager;
   int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
+  qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
 };
 
 }  // namespace kelvora
@@ -62,18 +77,20 @@ namespace kelvora {
 QString withoutTrailingSlashes(QString address);
 
 // A JSON answer's body as an object; a body that is not a JSON object counts as the empty one.
+// A body too large, too wide or too deep to read (kOutsideJsonShape) is refused with a text.
 class JsonAnswer {
  public:
-  explicit JsonAnswer(const QByteArray& body);
+  explicit JsonAnswer(const HttpOutcome& outcome);
 
   const Json& object() const { return m_object; }
-  bool isOk() const;  // `ok` is true
-  // The failure text for a status: the body's non-empty `error`, else "HTTP <status>". A redirect
-  // is never our API's answer, so its body is not believed.
+  bool isOk() const;  // `ok` is true, and the body was not refused
+  // The failure text for a status: why the body was refused, else the body's non-empty `error`,
+  // else "HTTP <status>". A redirect is never our API's answer, so its body is not believed.
   QString failureText(int status) const;
 
  private:
   Json m_object;
+  QString m_refusal;
 };
 
 }  // namespace kelvora

@@ -9,7 +9,10 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -68,6 +71,17 @@ TEST(NativeSaveDialog, AnswersThePickedPathOrNullWhenCancelled) {
             }),
             target);
   EXPECT_EQ(askAndAnswer([](QFileDialog& dialog) { dialog.reject(); }), std::nullopt);
+}
+
+TEST(NativeSaveDialog, KeepsItsHistoryInTheTestsOwnFoldersOnly) {
+  // The dialog's history and every setting go to the configuration folder; a test run has its own.
+  const QString ownRoot = QDir(QDir::tempPath()).canonicalPath() + QStringLiteral("/kelvora-test-");
+  for (const auto location :
+       {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+        QStandardPaths::GenericCacheLocation}) {
+    const QString folder = QFileInfo(QStandardPaths::writableLocation(location)).canonicalFilePath();
+    EXPECT_TRUE(folder.startsWith(ownRoot)) << folder.toStdString();
+  }
 }
 
 TEST(SystemOpener, RevealAsksTheFileManagerOverDBus) {

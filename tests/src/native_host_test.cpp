@@ -153,8 +153,11 @@ TEST_F(NativeHostTest, WriteOutsideTheScopeIsRefusedAndNothingIsWritten) {
   const QString outside = dir.filePath(QStringLiteral("elsewhere/report.pdf"));
   QDir().mkpath(dir.filePath(QStringLiteral("elsewhere")));
   QDir().mkpath(folders.config + QStringLiteral("-evil"));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")),
+                          folders.config + QStringLiteral("/escape")));
   const QStringList refused = {
       outside,
+      folders.config + QStringLiteral("/escape/report.pdf"),
       folders.config + QStringLiteral("/../../elsewhere/report.pdf"),
       folders.config + QStringLiteral("-evil/report.pdf"),
       QStringLiteral("relative/report.pdf"),

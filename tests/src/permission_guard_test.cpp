@@ -1,6 +1,10 @@
 #include "src/permission_guard.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace kelvora {
 namespace {
@@ -51,6 +55,47 @@ TEST(PermissionGuard, FileScopeByWholeComponentsAfterCleaning) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(!guard.checkPath(QString::fromLatin1(c.path)).has_value(), c.allowed) << c.path;
+  }
+}
+
+TEST(PermissionGuard, FileScopeFollowsSymbolicLinks) {
+  QTemporaryDir dir;
+  const QString root = dir.path();
+  const AppFolders folders = appFoldersBelow(root + QStringLiteral("/home"),
+                                             QStringLiteral("org.example.app"));
+  const QString outside = root + QStringLiteral("/outside");
+  ASSERT_TRUE(QDir().mkpath(outside) && QDir().mkpath(folders.config) &&
+              QDir().mkpath(folders.data) && QDir().mkpath(root + QStringLiteral("/real-cache")) &&
+              QDir().mkpath(QFileInfo(folders.cache).path()));
+  QFile secret(outside + QStringLiteral("/secret.txt"));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.close();
+  const QString config = folders.config + QLatin1Char('/');
+  ASSERT_TRUE(QFile::link(outside, config + QStringLiteral("escape")));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/secret.txt"), config + QStringLiteral("file")));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("/new.txt"), config + QStringLiteral("dangling")));
+  ASSERT_TRUE(QFile::link(folders.data, config + QStringLiteral("to-data")));
+  ASSERT_TRUE(QFile::link(root + QStringLiteral("/real-cache"), folders.cache));
+
+  const PermissionGuard guard(mainCapability(), folders);
+  struct Case {
+    QString path;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {config + QStringLiteral("escape/report.pdf"), false},
+      {config + QStringLiteral("escape"), false},
+      {config + QStringLiteral("escape/new/deeper.pdf"), false},
+      {config + QStringLiteral("file"), false},
+      {config + QStringLiteral("dangling"), false},
+      {config + QStringLiteral("dangling/x.txt"), false},
+      {config + QStringLiteral("escape/../report.pdf"), true},  // cleaned before it is written
+      {config + QStringLiteral("to-data/report.pdf"), true},
+      {folders.cache + QStringLiteral("/report.pdf"), true},  // the folder itself is a link
+      {config + QStringLiteral("new/report.pdf"), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!guard.checkPath(c.path).has_value(), c.allowed) << c.path.toStdString();
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace kelvora {
 namespace {
 
@@ -99,6 +101,81 @@ TEST_F(SqlDatabaseTest, RefusesAChangedOrUnknownAppliedMigration) {
   EXPECT_THROW(db.open(path(), {changed, kPlaces}), SqlError);
   EXPECT_THROW(db.open(path(), {kPeople}), SqlError);  // written by a newer program
   EXPECT_THROW(db.open(path(), {kPeople, kPeople}), SqlError);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SqlDatabaseTest, DamagedBookkeepingFailsTheOpenByNameAndChangesNothing) {
+  const char* kBare =
+      "CREATE TABLE _kelvora_migrations (version, description, checksum, installed_on)";
+  struct Case {
+    const char* name;
+    std::vector<const char*> damage;  // run after the bookkeeping table was dropped
+    const char* message;
+  };
+  const Case cases[] = {
+      {"null checksum", {kBare, "INSERT INTO _kelvora_migrations VALUES (1, 'people', NULL, 't')"},
+       "the checksum of migration 1 is null"},
+      {"blob checksum", {kBare, "INSERT INTO _kelvora_migrations VALUES (1, 'people', x'00', 't')"},
+       "the checksum of migration 1 is [0]"},
+      {"null version", {kBare, "INSERT INTO _kelvora_migrations VALUES (NULL, 'p', 'c', 't')"},
+       "a version is null"},
+      {"text version", {kBare, "INSERT INTO _kelvora_migrations VALUES ('one', 'p', 'c', 't')"},
+       "a version is \"one\""},
+      {"recorded twice",
+       {kBare, "INSERT INTO _kelvora_migrations VALUES (1, 'p', 'c', 't')",
+        "INSERT INTO _kelvora_migrations VALUES (1, 'p', 'd', 't')"},
+       "migration 1 is recorded twice"},
+      {"no checksum column", {"CREATE TABLE _kelvora_migrations (version INTEGER PRIMARY KEY)"},
+       "no such column: checksum"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path());
+    {
+      SqlDatabase db;
+      db.open(path(), {kPeople});
+      db.execute(QStringLiteral("DROP TABLE _kelvora_migrations"), Json());
+      for (const char* sql : c.damage) db.execute(QString::fromLatin1(sql), Json());
+    }
+    const QByteArray before = fileBytes(path());
+    SqlDatabase db;
+    try {
+      db.open(path(), {kPeople, kPlaces});
+      ADD_FAILURE() << "the damaged table was accepted";
+    } catch (const SqlError& error) {
+      const std::string text = error.what();
+      EXPECT_NE(text.find("_kelvora_migrations"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(fileBytes(path()), before);
+  }
+}
+
+TEST_F(SqlDatabaseTest, RefusesStatementsThatWriteOtherDatabaseFiles) {
+  SqlDatabase db;
+  db.open(path(), {kPeople});
+  const QString outside = dir.filePath(QStringLiteral("outside.db"));
+  for (const QString& sql : {QStringLiteral("ATTACH DATABASE '%1' AS other").arg(outside),
+                             QStringLiteral("ATTACH DATABASE $1 AS other"),
+                             QStringLiteral("VACUUM INTO '%1'").arg(outside),
+                             QStringLiteral("DETACH DATABASE main")}) {
+    const Json values = sql.contains(QLatin1Char('$')) ? Json::array({outside.toStdString()})
+                                                       : Json::array();
+    try {
+      db.execute(sql, values);
+      ADD_FAILURE() << "accepted: " << sql.toStdString();
+    } catch (const SqlError& error) {
+      EXPECT_NE(std::string(error.what()).find("attach other database files"), std::string::npos)
+          << sql.toStdString() << " gave " << error.what();
+    }
+    EXPECT_FALSE(QFile::exists(outside)) << sql.toStdString();
+  }
+  EXPECT_EQ(rows(db, "SELECT count(*) AS n FROM people")[0]["n"], 1);
 }
 
 TEST_F(SqlDatabaseTest, BindsNumberedPlaceholdersInOrder) {

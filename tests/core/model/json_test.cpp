@@ -1,4 +1,5 @@
 #include "core/model/json.h"
+#include "core/model/json_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,29 @@ TEST(Json, ReaderKeepsKeyOrderAndRefusesBadText) {
   const std::string bad[] = {"", "{", "{\"a\":}", "\"\xFF\"", "[1,]", deep};
   for (const auto& text : bad) EXPECT_THROW(parseJson(text), JsonError);
   EXPECT_NO_THROW(parseJson(std::string(100, '[') + std::string(100, ']')));
+}
+
+TEST(Json, ShapeBoundsDepthObjectMembersAndKeyComparisons) {
+  const JsonShape shape{3, 3, 4};
+  struct Case {
+    const char* text;
+    bool within;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"b":2,"c":3})", true},
+      {R"({"a":1,"b":2,"c":3,"d":4})", false},
+      {R"({"a":{"b":1,"c":2,"d":3},"e":[1,2,3,4,5,6]})", true},  // lists are not bounded
+      {R"({"a":"1,2,3,4","b":"\",\",\",\","})", true},    // commas in texts do not count
+      {R"([[[1]]])", true},
+      {R"([[[[1]]]])", false},
+      {R"({"a":[{"b":1}]})", true},
+      {R"({"a":[{"b":{}}]})", false},
+      {R"([{"a":1,"b":2,"c":3},{"a":1}])", true},            // 3 comparisons
+      {R"([{"a":1,"b":2,"c":3},{"a":1,"b":2,"c":3}])", false},  // 6
+      {R"("[[[[{")", true},
+      {"", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withinShape(c.text, shape), c.within) << c.text;
 }
 
 }  // namespace

@@ -172,6 +172,19 @@ TEST_F(PublishApiTest, WithoutCredentialsNothingLeavesTheMachine) {
   EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(PublishApiTest, TokensTravelOnlyOverHttpsOrToThisComputer) {
+  for (const char* token : {"upload-sam", ""}) {
+    settings.siteUrl = QStringLiteral("http://kelvora.example.org");
+    settings.token = QString::fromLatin1(token);
+    session = sessionFor(settings.siteUrl, QStringLiteral("session-token"));
+    const PublishResult<Json> answer = publish(sampleDocument("vaal-1"));
+    ASSERT_FALSE(answer.ok()) << token;
+    EXPECT_EQ(answer.error().key, PublishErrorKey::Offline) << token;
+    EXPECT_EQ(answer.error().message,
+              QStringLiteral("Passwords and tokens are sent only over https, or to this computer."));
+  }
+}
+
 TEST_F(PublishApiTest, FailuresMapToTheirKeys) {
   struct Case {
     int status;
@@ -188,6 +201,9 @@ TEST_F(PublishApiTest, FailuresMapToTheirKeys) {
       {200, R"({"ok":false,"error":"Disk full"})", PublishErrorKey::Server, "Disk full"},
       {200, "", PublishErrorKey::Server, "HTTP 200"},
       {302, R"({"ok":true})", PublishErrorKey::Server, "HTTP 302"},
+      {200, R"({"ok":true,"a":)" + std::string(64, '[') + std::string(64, ']') + "}",
+       PublishErrorKey::Server,
+       "The server's answer nests too deeply or lists too many fields in one object to be read."},
   };
   for (const Case& c : cases) {
     server.failNext(1, c.status, c.body, "/api/publish.php");

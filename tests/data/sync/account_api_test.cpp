@@ -17,6 +17,21 @@ using test::Role;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
+// {"ok":true,"k0":0,...}: an object of `members` members.
+std::string wideAnswer(int members) {
+  std::string text = R"({"ok":true)";
+  for (int i = 1; i < members; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+  return text + "}";
+}
+
+// {"ok":true,"a":[[...]]} with `depth` levels in all.
+std::string deepAnswer(int depth) {
+  return R"({"ok":true,"a":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+constexpr char kUnreadable[] =
+    "The server's answer nests too deeply or lists too many fields in one object to be read.";
+
 TEST(ApiAddress, TrailingSlashesGoAndAPathStays) {
   struct Case {
     const char* site;
@@ -137,6 +152,10 @@ TEST_F(AccountApiTest, FailedAnswersAreClassifiedInOrder) {
       {200, "", ApiErrorKind::Server, "HTTP 200"},
       // A redirect is never followed, and its body is not believed.
       {302, R"({"ok":true,"error":"moved"})", ApiErrorKind::Server, "HTTP 302"},
+      // Read, these would take the window's thread for seconds or its stack.
+      {200, wideAnswer(10001), ApiErrorKind::Server, kUnreadable},
+      {200, deepAnswer(65), ApiErrorKind::Server, kUnreadable},
+      {401, wideAnswer(10001), ApiErrorKind::Auth, "auth"},
   };
   for (const Case& c : cases) {
     server.failNext(1, c.status, c.body, "/api/v1/me");
