@@ -28,7 +28,7 @@ struct AppConfig {
   QString packageName;
   QString packageVersion;
   QString packageDescription;
-  QStringList icons;
+  QStringList icons;  // below the source tree's root; the PNGs are also compiled in
   QString minimumMacosVersion;
   WindowConfig mainWindow;
   UpdaterConfig updater;

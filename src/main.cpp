@@ -1,6 +1,7 @@
 // Kelvora's entry point: starts the host services and tables, wires the host, opens the main
 // window and runs the event loop.
 #include "data/host/host.h"
+#include "src/desktop_identity.h"
 #include "src/host_runtime.h"
 #include "src/main_window_setup.h"
 #include "src/native_host.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(config.productName);
     QApplication::setApplicationVersion(config.version);
     QApplication::setOrganizationDomain(config.identifier);
+    kelvora::applyDesktopIdentity(app, config);
     kelvora::ScopedHostWiring wiring(&runtime.host());
     kelvora::installInterFont(app);
     kelvora::applyTheme(app, kelvora::systemTheme(kelvora::PortalColorScheme()));

@@ -1,0 +1,33 @@
+#include "src/desktop_identity.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+namespace kelvora {
+
+namespace {
+constexpr char kIconResourceFolder[] = ":/kelvora/";
+}  // namespace
+
+QIcon applicationIcon(const AppConfig& config) {
+  QIcon icon;
+  for (const QString& file : config.icons) {
+    // The .ico and .icns files serve other systems' bundles.
+    if (file.endsWith(QStringLiteral(".png"))) icon.addFile(QLatin1String(kIconResourceFolder) + file);
+  }
+  return icon;
+}
+
+void applyDesktopIdentity(QApplication& app, const AppConfig& config) {
+  QApplication::setWindowIcon(applicationIcon(config));
+  // Matches the installed kelvora.desktop, so the desktop shows its icon for the window.
+  QGuiApplication::setDesktopFileName(config.packageName);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(config.packageDescription);
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.process(app);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,20 @@
+// How the desktop knows Kelvora: the window icon, the name of its desktop entry (which carries the
+// menu icon), and its answers to --version and --help.
+#pragma once
+
+#include "src/app_config.h"
+
+#include <QIcon>
+
+class QApplication;
+
+namespace kelvora {
+
+// The configuration's PNG icons, compiled into the program, each at the size it was drawn at.
+QIcon applicationIcon(const AppConfig& config);
+
+// Gives the application its icon and desktop entry name; answers --version or --help on the
+// standard output and ends the process, before any window opens.
+void applyDesktopIdentity(QApplication& app, const AppConfig& config);
+
+}  // namespace kelvora
