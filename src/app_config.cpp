@@ -19,6 +19,7 @@ AppConfig buildAppConfig() {
   config.mainWindow.startSize = QSize(1280, 800);
   config.mainWindow.minimumSize = QSize(1024, 700);
   config.updater.endpoints = {QStringLiteral("https://kelvora.example.org/updates/latest.json")};
+  config.updater.pubkey = QStringLiteral(KELVORA_UPDATE_PUBKEY);
   config.updater.windowsInstallMode = QStringLiteral("passive");
   return config;
 }

@@ -7,7 +7,11 @@
 #include "src/process_control.h"
 #include "src/save_dialog.h"
 #include "src/sql_service.h"
+#include "src/update_manifest.h"
+#include "src/updater.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 
 #include <exception>
@@ -46,8 +50,9 @@ HostRuntime::HostRuntime(Options options) {
   // 1. The database's migrations, version 1 then 2.
   const MigrationList migrations = databaseMigrations();
 
-  // 2. The services in their order: restart, files (the host writes them itself), dialogs, the
-  //    database with its migrations, the opener, then the credential store.
+  // 2. The services in their order: updates, restart, files (the host writes them itself),
+  //    dialogs, the database with its migrations, the opener, then the credential store.
+  m_updater = std::make_unique<Updater>();
   m_process = std::make_unique<SystemProcessControl>();
   m_saveDialog = std::make_unique<NativeSaveDialog>(options.dialogParent);
   m_sql = std::make_unique<SqlService>();
@@ -62,12 +67,26 @@ HostRuntime::HostRuntime(Options options) {
   if (options.credentialService.isEmpty()) credentials->setService(m_tables.config.identifier);
   m_credentials = std::move(credentials);
 
+  const InstallLayout layout =
+      options.install ? *options.install
+                      : installLayoutFor(QCoreApplication::applicationFilePath());
+  // Outside an install tree (a build folder) a restart starts the running file itself.
+  if (QFileInfo(layout.launcher).isExecutable()) m_process->setProgram(layout.launcher);
+  UpdaterSettings updates;
+  updates.currentVersion = m_tables.config.version;
+  updates.endpoints = options.updateEndpoints.value_or(m_tables.config.updater.endpoints);
+  updates.pubkey = options.updatePubkey.value_or(m_tables.config.updater.pubkey);
+  updates.platform = currentPlatform();
+  updates.layout = layout;
+  m_updater->configure(std::move(updates));
+
   HostServices services;
   services.sql = m_sql.get();
   services.saveDialog = m_saveDialog.get();
   services.opener = m_opener.get();
   services.process = m_process.get();
   services.credentials = m_credentials.get();
+  services.updater = m_updater.get();
   m_host = std::make_unique<NativeHost>(PermissionGuard(m_tables.capability, m_folders),
                                         m_tables.config.version, services);
   m_localStorage = std::make_unique<FileKeyValueStorage>(

@@ -6,6 +6,7 @@
 #include "src/app_config.h"
 #include "src/app_folders.h"
 #include "src/main_capability.h"
+#include "src/package_install.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,7 @@ class SaveDialog;
 class SqlService;
 class SystemOpener;
 class SystemProcessControl;
+class Updater;
 
 struct StartupTables {
   AppConfig config;
@@ -44,10 +46,17 @@ class HostRuntime {
     QString credentialService;
     // The window the save dialog belongs to.
     std::function<QWidget*()> dialogParent;
+    // The update endpoints and the key packages must be signed with; by default the compiled-in
+    // ones.
+    std::optional<QStringList> updateEndpoints{};
+    std::optional<QString> updatePubkey{};
+    // The install tree updates go into and the launcher a restart starts; by default the tree
+    // the running program lies in.
+    std::optional<InstallLayout> install{};
   };
 
-  // Registers the services in their order (updates come with the update flow), the database with
-  // its migrations recorded but not run, then builds the tables and the host.
+  // Registers the services in their order, the updater first and the database with its
+  // migrations recorded but not run, then builds the tables and the host.
   explicit HostRuntime(Options options);
   ~HostRuntime();
   HostRuntime(const HostRuntime&) = delete;
@@ -59,6 +68,7 @@ class HostRuntime {
   KeyValueStorage& localStorage() { return *m_localStorage; }
 
  private:
+  std::unique_ptr<Updater> m_updater;
   std::unique_ptr<SystemProcessControl> m_process;
   std::unique_ptr<SaveDialog> m_saveDialog;
   std::unique_ptr<SqlService> m_sql;

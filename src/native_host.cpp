@@ -6,6 +6,7 @@
 #include "src/process_control.h"
 #include "src/save_dialog.h"
 #include "src/sql_service.h"
+#include "src/updater.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -173,9 +174,54 @@ void NativeHost::appVersion(HostCallback<QString> done) {
   if (permitted(QStringLiteral("appVersion"), done)) answer<QString>(std::move(done), m_version);
 }
 
+void NativeHost::updateCheck(int timeoutMs, HostCallback<std::optional<AvailableUpdate>> done) {
+  if (!permitted(QStringLiteral("updateCheck"), done)) return;
+  if (!m_services.updater) {
+    answer<std::optional<AvailableUpdate>>(std::move(done),
+                                           HostError{QStringLiteral("Updates are not available.")});
+    return;
+  }
+  m_services.updater->check(timeoutMs, later(std::move(done)));
+}
+
+void NativeHost::updateDownloadInstall(quint64 handle, DownloadEvents events,
+                                       HostCallback<HostDone> done) {
+  if (!permitted(QStringLiteral("updateDownloadInstall"), done)) return;
+  if (!m_services.updater) {
+    answer<HostDone>(std::move(done), HostError{QStringLiteral("Updates are not available.")});
+    return;
+  }
+  m_services.updater->downloadInstall(handle, std::move(events), later(std::move(done)));
+}
+
 void NativeHost::appRelaunch(HostCallback<HostDone> done) {
   if (!permitted(QStringLiteral("appRelaunch"), done)) return;
-  answer<HostDone>(std::move(done), doneOrError(m_services.process->relaunch()));
+  if (m_relaunching) {
+    answer<HostDone>(std::move(done), HostError{QStringLiteral("A restart is already under way.")});
+    return;
+  }
+  m_relaunching = true;
+  auto relaunch = [self = QPointer<NativeHost>(this),
+                   done = later(std::move(done))](std::optional<QString> flushError) {
+    if (!self) return;
+    QString error;
+    if (flushError) {
+      error = *flushError;
+    } else if (const std::optional<QString> launchError = self->m_services.process->launch()) {
+      error = *launchError;
+    } else {
+      self->m_services.process->quit();
+      done(HostDone{});
+      return;
+    }
+    self->m_relaunching = false;
+    done(HostError{error});
+  };
+  if (m_beforeRelaunch) {
+    m_beforeRelaunch(std::move(relaunch));
+  } else {
+    relaunch(std::nullopt);
+  }
 }
 
 void NativeHost::appExit(HostCallback<HostDone> done) {

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <functional>
+#include <optional>
+
 namespace kelvora {
 
 class CredentialStore;
@@ -15,6 +18,7 @@ class DesktopOpener;
 class ProcessControl;
 class SaveDialog;
 class SqlService;
+class Updater;
 
 // The services a host answers with; each must outlive the host.
 struct HostServices {
@@ -23,7 +27,12 @@ struct HostServices {
   DesktopOpener* opener = nullptr;
   ProcessControl* process = nullptr;
   CredentialStore* credentials = nullptr;
+  Updater* updater = nullptr;  // none: updates fail
 };
+
+// Run before a restart: flushes what waits to be written (and takes no more), then calls back,
+// with an error when the restart must not happen.
+using RelaunchFlush = std::function<void(std::function<void(std::optional<QString> error)>)>;
 
 // The credential store's entries of this program; no other entry may be touched.
 inline const QStringList kCredentialEntries = {QStringLiteral("kelvora.session"),
@@ -51,12 +60,19 @@ class NativeHost : public QObject, public Host {
   void urlOpen(const QString& url, HostCallback<HostDone> done) override;
   void fileReveal(const QStringList& paths, HostCallback<HostDone> done) override;
   void appVersion(HostCallback<QString> done) override;
+  void updateCheck(int timeoutMs, HostCallback<std::optional<AvailableUpdate>> done) override;
+  void updateDownloadInstall(quint64 handle, DownloadEvents events,
+                             HostCallback<HostDone> done) override;
   void appRelaunch(HostCallback<HostDone> done) override;
   void appExit(HostCallback<HostDone> done) override;
   void credentialRead(const QString& entry, HostCallback<std::optional<QString>> done) override;
   void credentialWrite(const QString& entry, const QString& secret,
                        HostCallback<HostDone> done) override;
   void credentialDelete(const QString& entry, HostCallback<HostDone> done) override;
+
+  // The step appRelaunch runs first, so that no waiting edit is lost and the old and the new
+  // process never write the database at once.
+  void setBeforeRelaunch(RelaunchFlush flush) { m_beforeRelaunch = std::move(flush); }
 
  private:
   // Answers on the next turn of the event loop, never inside the call.
@@ -77,6 +93,8 @@ class NativeHost : public QObject, public Host {
   PermissionGuard m_guard;
   QString m_version;
   HostServices m_services;
+  RelaunchFlush m_beforeRelaunch;
+  bool m_relaunching = false;
   QThreadPool m_writers;  // declared last: destroyed first, waiting for running writes
 };
 

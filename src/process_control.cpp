@@ -9,11 +9,10 @@ namespace kelvora {
 
 SystemProcessControl::SystemProcessControl() : m_program(QCoreApplication::applicationFilePath()) {}
 
-std::optional<QString> SystemProcessControl::relaunch() {
+std::optional<QString> SystemProcessControl::launch() {
   if (!QProcess::startDetached(m_program, {})) {
     return QStringLiteral("Could not start %1 again.").arg(QDir::toNativeSeparators(m_program));
   }
-  quit();
   return std::nullopt;
 }
 

@@ -8,6 +8,18 @@ namespace {
 std::atomic<Host*> g_host{nullptr};
 }  // namespace
 
+QString downloadEventName(DownloadEvent::Kind kind) {
+  switch (kind) {
+    case DownloadEvent::Kind::Started:
+      return QStringLiteral("Started");
+    case DownloadEvent::Kind::Progress:
+      return QStringLiteral("Progress");
+    case DownloadEvent::Kind::Finished:
+      break;
+  }
+  return QStringLiteral("Finished");
+}
+
 Host* wiredHost() { return g_host.load(); }
 
 bool hasHost() { return g_host.load() != nullptr; }

@@ -45,6 +45,27 @@ struct ExecuteResult {
   qint64 lastInsertId = 0;
 };
 
+// A newer version that the update manifest offers; handle names it to updateDownloadInstall.
+struct AvailableUpdate {
+  QString version;
+  QString currentVersion;
+  QString date;
+  std::optional<QString> body;  // the release notes
+  quint64 handle = 0;
+};
+
+// One message of updateDownloadInstall's download, in the order sent.
+struct DownloadEvent {
+  enum class Kind { Started, Progress, Finished };
+  Kind kind = Kind::Started;
+  std::optional<qint64> contentLength;  // Started: the size the server announced, if any
+  qint64 chunkLength = 0;               // Progress: bytes received since the previous event
+};
+using DownloadEvents = std::function<void(const DownloadEvent&)>;
+
+// "Started", "Progress" or "Finished".
+QString downloadEventName(DownloadEvent::Kind kind);
+
 // One file type of the save dialog; extensions without the dot.
 struct FileFilter {
   QString name;
@@ -82,6 +103,13 @@ class Host {
   virtual void fileReveal(const QStringList& paths, HostCallback<HostDone> done) = 0;
 
   virtual void appVersion(HostCallback<QString> done) = 0;
+  // Asks the update endpoint; nullopt when nothing newer is offered. Fails when no whole answer
+  // came within timeoutMs, or the answer is bad.
+  virtual void updateCheck(int timeoutMs, HostCallback<std::optional<AvailableUpdate>> done) = 0;
+  // Downloads the update that check offered (events on their way), checks its signature and
+  // installs it beside the running version; a failure leaves the installed version as it was.
+  virtual void updateDownloadInstall(quint64 handle, DownloadEvents events,
+                                     HostCallback<HostDone> done) = 0;
   // Starts the installed program again and ends this one.
   virtual void appRelaunch(HostCallback<HostDone> done) = 0;
   // Ending the application; the main window's permissions refuse it.

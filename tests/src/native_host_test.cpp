@@ -50,14 +50,13 @@ class FakeOpener : public DesktopOpener {
 
 class FakeProcess : public ProcessControl {
  public:
-  std::optional<QString> relaunch() override {
-    ++relaunches;
-    return relaunchError;
+  std::optional<QString> launch() override {
+    steps.append(QStringLiteral("launch"));
+    return launchError;
   }
-  void quit() override { ++quits; }
-  int relaunches = 0;
-  int quits = 0;
-  std::optional<QString> relaunchError;
+  void quit() override { steps.append(QStringLiteral("quit")); }
+  QStringList steps;
+  std::optional<QString> launchError;
 };
 
 class FakeCredentials : public CredentialStore {
@@ -231,19 +230,50 @@ TEST_F(NativeHostTest, RevealTakesAbsolutePaths) {
 TEST_F(NativeHostTest, RestartIsAllowedAndEndingIsRefused) {
   const auto exit = awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appExit(done); });
   EXPECT_FALSE(exit.ok());
-  EXPECT_EQ(process.quits, 0);
+  EXPECT_TRUE(process.steps.isEmpty());
 
-  EXPECT_TRUE(
-      awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); }).ok());
-  EXPECT_EQ(process.relaunches, 1);
-  process.relaunchError = QStringLiteral("Could not start kelvora again.");
-  const auto failed =
-      awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); });
-  EXPECT_EQ(failed.error(), QStringLiteral("Could not start kelvora again."));
+  const auto restart = [&] {
+    return awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); });
+  };
+  process.launchError = QStringLiteral("Could not start kelvora again.");
+  EXPECT_EQ(restart().error(), QStringLiteral("Could not start kelvora again."));
+  EXPECT_EQ(process.steps, QStringList{QStringLiteral("launch")});
+  process.steps.clear();
+  process.launchError.reset();
+  EXPECT_TRUE(restart().ok());
+  EXPECT_EQ(process.steps, (QStringList{QStringLiteral("launch"), QStringLiteral("quit")}));
+  // One restart per run: a second would start the program twice.
+  EXPECT_FALSE(restart().ok());
 
   const auto version =
       awaitHost<QString>([&](HostCallback<QString> done) { host.appVersion(done); });
   EXPECT_EQ(version.value(), QStringLiteral("0.1.9"));
+}
+
+TEST_F(NativeHostTest, RestartFlushesFirstThenLaunchesThenQuits) {
+  // The flush answers on a later turn, as a write queue finishing its steps would.
+  std::optional<QString> flushError;
+  host.setBeforeRelaunch([&](std::function<void(std::optional<QString>)> then) {
+    process.steps.append(QStringLiteral("flush"));
+    QTimer::singleShot(0, [&flushError, then = std::move(then)] { then(flushError); });
+  });
+  const auto restart = [&] {
+    return awaitHost<HostDone>([&](HostCallback<HostDone> done) { host.appRelaunch(done); });
+  };
+  // A failed flush starts nothing; a restart asked for while one flushes is refused.
+  flushError = QStringLiteral("The changes could not be saved.");
+  std::optional<HostResult<HostDone>> first;
+  host.appRelaunch([&](HostResult<HostDone> result) { first.emplace(std::move(result)); });
+  EXPECT_FALSE(restart().ok());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 5000));
+  EXPECT_EQ(first->error(), QStringLiteral("The changes could not be saved."));
+  EXPECT_EQ(process.steps, QStringList{QStringLiteral("flush")});
+
+  process.steps.clear();
+  flushError.reset();
+  ASSERT_TRUE(restart().ok());
+  EXPECT_EQ(process.steps, (QStringList{QStringLiteral("flush"), QStringLiteral("launch"),
+                                        QStringLiteral("quit")}));
 }
 
 TEST_F(NativeHostTest, CredentialsOnlyForTheProgramsEntries) {

@@ -80,6 +80,21 @@ void FakeHost::appVersion(HostCallback<QString> done) {
   if (begin(QStringLiteral("appVersion"), done)) answer<QString>(std::move(done), version);
 }
 
+void FakeHost::updateCheck(int, HostCallback<std::optional<AvailableUpdate>> done) {
+  if (begin(QStringLiteral("updateCheck"), done)) {
+    answer<std::optional<AvailableUpdate>>(std::move(done), offeredUpdate);
+  }
+}
+
+void FakeHost::updateDownloadInstall(quint64, DownloadEvents events, HostCallback<HostDone> done) {
+  if (!begin(QStringLiteral("updateDownloadInstall"), done)) return;
+  QTimer::singleShot(0, [events = std::move(events), sent = downloadEvents,
+                         done = std::move(done)]() mutable {
+    for (const DownloadEvent& event : sent) events(event);
+    done(HostDone{});
+  });
+}
+
 void FakeHost::appRelaunch(HostCallback<HostDone> done) {
   if (begin(QStringLiteral("appRelaunch"), done)) answer<HostDone>(std::move(done), HostDone{});
 }

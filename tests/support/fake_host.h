@@ -6,6 +6,7 @@
 #include "support/await_host.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QStringList>
 
@@ -31,6 +32,9 @@ class FakeHost : public Host {
   void urlOpen(const QString& url, HostCallback<HostDone> done) override;
   void fileReveal(const QStringList& paths, HostCallback<HostDone> done) override;
   void appVersion(HostCallback<QString> done) override;
+  void updateCheck(int timeoutMs, HostCallback<std::optional<AvailableUpdate>> done) override;
+  void updateDownloadInstall(quint64 handle, DownloadEvents events,
+                             HostCallback<HostDone> done) override;
   void appRelaunch(HostCallback<HostDone> done) override;
   void appExit(HostCallback<HostDone> done) override;
   void credentialRead(const QString& entry, HostCallback<std::optional<QString>> done) override;
@@ -51,6 +55,9 @@ class FakeHost : public Host {
   // Answers of dbSelect, whatever the query.
   Json selectRows = Json::array();
   QString version = QStringLiteral("0.1.9");
+  // What updateCheck answers, and the events updateDownloadInstall sends before it succeeds.
+  std::optional<AvailableUpdate> offeredUpdate;
+  QList<DownloadEvent> downloadEvents;
 
  private:
   // Records the call; gives false (and answers the failure) when the operation is set to fail.
