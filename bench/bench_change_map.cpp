@@ -3,10 +3,13 @@
 // bonuses, 50 heavy fish: about 4,500 keys. One edit of the score card goes through all of it.
 #include "core/model/built_in_rule_sets.h"
 #include "data/sync/change_map.h"
+#include "data/sync/local_edits.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace kelvora {
 namespace {
@@ -176,14 +179,27 @@ BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 void BM_MergeOneEdit(benchmark::State& state) {
   const CompetitionRecord base = largeRecord();
   const CompetitionRecord after = edited(base);
+  std::optional<CompetitionRecord> stored = base;
+  stored->competition.days[0].catches.find("angler-7-2")->fish += 1;
   for (auto _ : state) {
-    const ChangeMap baseMap = flattenRecord(base);
-    const auto changes = diffChangeMaps(baseMap, flattenRecord(after, &baseMap));
-    benchmark::DoNotOptimize(
-        rebuildRecord(base.id, applyChanges(flattenRecord(base), changes), after.updatedAt));
+    EditChanges edit = editChanges(base, after);
+    benchmark::DoNotOptimize(mergeEdit(std::move(edit.baseMap), edit.changes, base, after, stored));
   }
 }
 BENCHMARK(BM_MergeOneEdit)->Unit(benchmark::kMillisecond);
+
+// The same in commitEdit's usual case: nothing arrived since the base was taken, so the base's map
+// stands for the stored copy's.
+void BM_MergeOneEditStoredUnchanged(benchmark::State& state) {
+  const CompetitionRecord base = largeRecord();
+  const CompetitionRecord after = edited(base);
+  const std::optional<CompetitionRecord> stored = base;
+  for (auto _ : state) {
+    EditChanges edit = editChanges(base, after);
+    benchmark::DoNotOptimize(mergeEdit(std::move(edit.baseMap), edit.changes, base, after, stored));
+  }
+}
+BENCHMARK(BM_MergeOneEditStoredUnchanged)->Unit(benchmark::kMillisecond);
 
 // The record's own JSON writing and reading, which flattening and rebuilding contain: the floor
 // under their figures.

@@ -58,6 +58,24 @@ Json without(const Json& list, const std::string& id) {
   return kept;
 }
 
+// The list's lines in stored order.
+std::vector<RecordSummary> linesOf(const Json& records) {
+  std::vector<RecordSummary> summaries;
+  for (const Json& record : records) {
+    // An item without an object has no line to show; it is kept as stored.
+    if (!record.is_object()) continue;
+    RecordSummary summary{idOf(record), textField(record, "name"), textField(record, "updatedAt"),
+                          std::nullopt};
+    const auto competition = record.find("competition");
+    if (competition != record.end() && competition->is_object()) {
+      const auto dates = competition->find("dates");
+      if (dates != competition->end() && dates->is_string()) summary.dates = dates->get<std::string>();
+    }
+    summaries.push_back(std::move(summary));
+  }
+  return summaries;
+}
+
 [[noreturn]] void unreadableEntry(const char* key, const char* reason) {
   throw StoreError(std::string("The local entry ") + key + " cannot be read: " + reason);
 }
@@ -119,19 +137,8 @@ bool LocalRecordStore::before(const std::string& a, const std::string& b) const 
 
 void LocalRecordStore::list(StoreCallback<std::vector<RecordSummary>> done) {
   answer<std::vector<RecordSummary>>(std::move(done), [this] {
-    std::vector<RecordSummary> summaries;
-    for (const Json& record : all()) {
-      // An item without an object has no line to show; it is kept as stored.
-      if (!record.is_object()) continue;
-      RecordSummary summary{idOf(record), textField(record, "name"),
-                            textField(record, "updatedAt"), std::nullopt};
-      const auto competition = record.find("competition");
-      if (competition != record.end() && competition->is_object()) {
-        const auto dates = competition->find("dates");
-        if (dates != competition->end() && dates->is_string()) summary.dates = dates->get<std::string>();
-      }
-      summaries.push_back(std::move(summary));
-    }
+    if (!m_lines) m_lines = linesOf(all());
+    std::vector<RecordSummary> summaries = *m_lines;
     std::stable_sort(summaries.begin(), summaries.end(),
                      [this](const RecordSummary& a, const RecordSummary& b) {
                        return before(b.updatedAt, a.updatedAt);
@@ -198,6 +205,8 @@ void LocalRecordStore::outboxIds(StoreCallback<std::vector<std::string>> done) {
 
 void LocalRecordStore::write(StoreBatch batch, StoreCallback<HostDone> done) {
   answer<HostDone>(std::move(done), [this, &batch] {
+    // Kept lines follow the records this batch writes; a failed batch leaves none kept.
+    std::optional<std::vector<RecordSummary>> keptLines = std::exchange(m_lines, std::nullopt);
     Entries entries;
     // Reads an entry once; every later step of the batch changes the copy in memory.
     auto entry = [&](const char* key) -> Json& {
@@ -279,6 +288,10 @@ void LocalRecordStore::write(StoreBatch batch, StoreCallback<HostDone> done) {
                              "; nothing was changed");
       }
       written.emplace_back(name, std::move(previous));
+    }
+    if (keptLines) {
+      const auto records = entries.values.find(kCompetitionsKey);
+      m_lines = records == entries.values.end() ? std::move(keptLines) : linesOf(records->second);
     }
     return HostDone{};
   });

@@ -8,6 +8,9 @@
 #include <QCollator>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace kelvora {
 
 inline constexpr char kCompetitionsKey[] = "kelvora.competitions";
@@ -44,6 +47,9 @@ private:
 
   KeyValueStorage& m_storage;
   QCollator m_collator;
+  // The list's lines in stored order, kept after the first list: only this store writes the
+  // records during a run, and each of its writes keeps them true.
+  std::optional<std::vector<RecordSummary>> m_lines;
 };
 
 }  // namespace kelvora

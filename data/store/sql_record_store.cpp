@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <deque>
 #include <type_traits>
 #include <utility>
@@ -83,6 +84,82 @@ std::vector<RecordSummary> summariesOf(const Json& rows) {
     summaries.push_back(std::move(summary));
   }
   return summaries;
+}
+
+// The line a saved record gives the list, as the list statement reads it back from the row: the
+// competition's dates are the `dates` text its JSON is written with.
+RecordSummary summaryOf(const CompetitionRecord& record) {
+  RecordSummary summary{record.id, record.name, record.updatedAt, record.competition.dates};
+  const Json& extra = record.competition.extra;
+  if (!summary.dates && extra.is_object()) {
+    if (const auto dates = extra.find("dates"); dates != extra.end() && dates->is_string())
+      summary.dates = dates->get<std::string>();
+  }
+  return summary;
+}
+
+// What a batch does to the list, by record id: a new line, or none once removed.
+using SummaryChanges = std::vector<std::pair<std::string, std::optional<RecordSummary>>>;
+
+SummaryChanges summaryChangesOf(const StoreBatch& batch) {
+  SummaryChanges changes;
+  for (const StoreBatch::Step& step : batch.steps()) {
+    if (const auto* s = std::get_if<StoreBatch::SaveRecord>(&step))
+      changes.emplace_back(s->record.id, summaryOf(s->record));
+    else if (const auto* s = std::get_if<StoreBatch::RemoveRecord>(&step))
+      changes.emplace_back(s->id, std::nullopt);
+  }
+  return changes;
+}
+
+// The list's lines as kept between reads, in the table's row order as far as it is known: the
+// lines of the last read in the order it gave (newest first, equal times in row order), then the
+// lines of records added since, in the order they were added.
+struct KeptLine {
+  RecordSummary summary;
+  std::optional<std::string> readAt;  // updated_at at the last read; none when added since
+};
+using KeptLines = std::vector<KeptLine>;
+
+KeptLines keptLines(const std::vector<RecordSummary>& read) {
+  KeptLines lines;
+  lines.reserve(read.size());
+  for (const RecordSummary& summary : read) lines.push_back({summary, summary.updatedAt});
+  return lines;
+}
+
+// A saved record keeps its row and so its place; a new one comes last; a removed one goes.
+void applySummaryChanges(KeptLines& lines, const SummaryChanges& changes) {
+  for (const auto& [id, line] : changes) {
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&id = id](const KeptLine& l) { return l.summary.id == id; });
+    if (!line) {
+      if (it != lines.end()) lines.erase(it);
+    } else if (it != lines.end()) {
+      it->summary = *line;
+    } else {
+      lines.push_back({*line, std::nullopt});
+    }
+  }
+}
+
+// Newest updated_at first, compared as the database compares text (bytes); equal times in row
+// order, as the database's sort gives them. Nullopt when two lines now share a time whose row
+// order is not known: both were read, at different times, so the read gave no order between them.
+std::optional<std::vector<RecordSummary>> newestFirst(KeptLines lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const KeptLine& a, const KeptLine& b) {
+    return a.summary.updatedAt > b.summary.updatedAt;
+  });
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const KeptLine& a = lines[i - 1];
+    const KeptLine& b = lines[i];
+    if (a.summary.updatedAt == b.summary.updatedAt && a.readAt && b.readAt && *a.readAt != *b.readAt)
+      return std::nullopt;
+  }
+  std::vector<RecordSummary> out;
+  out.reserve(lines.size());
+  for (KeptLine& line : lines) out.push_back(std::move(line.summary));
+  return out;
 }
 
 std::optional<CompetitionRecord> recordOf(const Json& rows, const std::string& id) {
@@ -244,7 +321,42 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
                     });
   }
 
+  // The first list reads the table; later ones answer from the lines kept since, which the
+  // store's own writes keep true (nothing else writes the table during a run). The table is read
+  // again only when the kept lines cannot tell the order of two records.
+  void list(StoreCallback<std::vector<RecordSummary>> done) {
+    using Lines = std::vector<RecordSummary>;
+    enqueue<Lines>(
+        [](Engine& engine, StoreCallback<Lines> finish) {
+          if (engine.m_lines) {
+            if (auto lines = newestFirst(*engine.m_lines)) {
+              return engine.post([finish, lines = std::move(*lines)] { finish(lines); });
+            }
+          }
+          auto keep = [self = engine.shared_from_this()](const Json& rows) {
+            Lines lines = summariesOf(rows);
+            self->m_lines = keptLines(lines);
+            return lines;
+          };
+          engine.select<Lines>(kListSql, Json::array(), std::move(keep), std::move(finish),
+                               kGuardedListSql);
+        },
+        std::move(done));
+  }
+
   void write(StoreBatch batch, StoreCallback<HostDone> done) {
+    // The kept lines follow a committed batch; after a failed one the table is read again.
+    auto lineChanges = std::make_shared<const SummaryChanges>(summaryChangesOf(batch));
+    StoreCallback<HostDone> answer = [self = shared_from_this(), lineChanges,
+                                      done = std::move(done)](StoreResult<HostDone> result) {
+      if (!lineChanges->empty() && self->m_lines) {
+        if (result.ok())
+          applySummaryChanges(*self->m_lines, *lineChanges);
+        else
+          self->m_lines.reset();
+      }
+      done(std::move(result));
+    };
     enqueue<HostDone>(
         [batch = std::move(batch)](Engine& engine, StoreCallback<HostDone> finish) {
           std::vector<SqlStatement> statements;
@@ -264,7 +376,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
           engine.run(std::make_shared<const std::vector<SqlStatement>>(std::move(statements)), 0,
                      std::move(finish));
         },
-        std::move(done));
+        std::move(answer));
   }
 
  private:
@@ -328,6 +440,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
   std::function<std::string()> m_now;
   QString m_handle;
   std::optional<QString> m_loadError;
+  std::optional<KeptLines> m_lines;  // see list()
   bool m_busy = false;
   std::deque<Work> m_queue;
 };
@@ -340,8 +453,7 @@ SqlRecordStore::SqlRecordStore(Host& host, std::function<std::string()> now)
 SqlRecordStore::~SqlRecordStore() = default;
 
 void SqlRecordStore::list(StoreCallback<std::vector<RecordSummary>> done) {
-  m_engine->query<std::vector<RecordSummary>>(kListSql, Json::array(), summariesOf, std::move(done),
-                                              kGuardedListSql);
+  m_engine->list(std::move(done));
 }
 
 void SqlRecordStore::get(const std::string& id,

@@ -127,6 +127,8 @@ ChangeKey parseChangeKey(std::string_view key);
 // and heavy fish are numbered after the largest `_o` it holds; without one (or with an empty
 // one), each entry's `_o` is its index in its own list.
 ChangeMap flattenRecord(const CompetitionRecord& record, const ChangeMap* previous = nullptr);
+// The same map from the record's JSON (CompetitionRecord::toJson), taken apart in place.
+ChangeMap flattenRecordJson(Json record, const ChangeMap* previous = nullptr);
 
 // The record the map describes, or nullopt when it lacks `meta` or `rules`.
 std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const ChangeMap& map,

@@ -1,8 +1,8 @@
 #include "data/sync/local_edits.h"
 
 #include "core/model/dates.h"
-#include "data/sync/change_map.h"
 
+#include <memory>
 #include <utility>
 
 namespace kelvora {
@@ -34,36 +34,53 @@ std::vector<Change> timed(const std::vector<ChangeItem>& items, const std::strin
 
 }  // namespace
 
+EditChanges editChanges(const CompetitionRecord& base, const CompetitionRecord& edited) {
+  EditChanges edit;
+  edit.baseMap = flattenRecord(base);
+  edit.changes = diffChangeMaps(edit.baseMap, flattenRecord(edited, &edit.baseMap));
+  return edit;
+}
+
+CompetitionRecord mergeEdit(ChangeMap baseMap, const std::vector<ChangeItem>& changes,
+                            const CompetitionRecord& base, const CompetitionRecord& edited,
+                            const std::optional<CompetitionRecord>& stored) {
+  if (!stored) return edited;
+  // Only the keys this edit touched: whatever a sync merged into the stored copy since the screen
+  // took its base stays. Mostly nothing arrived meanwhile, and the base's map is the copy's.
+  ChangeMap storedMap = *stored == base ? std::move(baseMap) : flattenRecord(*stored);
+  auto rebuilt =
+      rebuildRecord(edited.id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
+  return rebuilt ? std::move(*rebuilt) : edited;
+}
+
 void LocalEdits::commitEdit(CompetitionRecord base, CompetitionRecord edited,
                             StoreCallback<CompetitionRecord> done) {
   using Result = StoreResult<CompetitionRecord>;
-  auto step = [this, base = std::move(base),
-               edited = std::move(edited)](std::function<void(Result)> finish) {
-    // Only the keys this edit touched: whatever a sync merged into the stored copy since the
-    // screen took its base stays.
-    ChangeMap baseMap = flattenRecord(base);
-    std::vector<ChangeItem> changes = diffChangeMaps(baseMap, flattenRecord(edited, &baseMap));
-    const std::string id = edited.id;
-    m_store.get(id, [this, id, base, edited, baseMap = std::move(baseMap),
-                     changes = std::move(changes),
+  // One shared state through the step's callbacks, so that no record is copied on the way.
+  struct Pending {
+    CompetitionRecord base;
+    CompetitionRecord edited;
+    EditChanges edit;
+    CompetitionRecord merged;
+  };
+  auto pending = std::make_shared<Pending>(Pending{std::move(base), std::move(edited), {}, {}});
+  auto step = [this, pending](std::function<void(Result)> finish) {
+    pending->edit = editChanges(pending->base, pending->edited);
+    const std::string id = pending->edited.id;
+    m_store.get(id, [this, id, pending,
                      finish](const StoreResult<std::optional<CompetitionRecord>>& stored) {
       if (!stored.ok()) return finish(HostError{stored.error()});
-      CompetitionRecord merged = edited;
-      if (const auto& copy = stored.value()) {
-        // Mostly nothing arrived since the base was taken: its map is the stored copy's map.
-        ChangeMap storedMap = *copy == base ? baseMap : flattenRecord(*copy);
-        auto rebuilt =
-            rebuildRecord(id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
-        if (rebuilt) merged = std::move(*rebuilt);
-      }
+      EditChanges& edit = pending->edit;
+      pending->merged = mergeEdit(std::move(edit.baseMap), edit.changes, pending->base,
+                                  pending->edited, stored.value());
       StoreBatch batch;
-      batch.save(merged);
-      if (!changes.empty()) batch.addOutbox(id, timed(changes, now()));
+      batch.save(pending->merged);
+      if (!edit.changes.empty()) batch.addOutbox(id, timed(edit.changes, now()));
       // The save and its outbox entries land together or not at all.
-      m_store.write(std::move(batch), [this, merged, finish](const StoreResult<HostDone>& written) {
+      m_store.write(std::move(batch), [this, pending, finish](const StoreResult<HostDone>& written) {
         if (!written.ok()) return finish(HostError{written.error()});
         scheduleSync();
-        finish(merged);
+        finish(std::move(pending->merged));
       });
     });
   };

@@ -59,6 +59,41 @@ TEST_F(LocalRecordStoreTest, RefusedWriteLeavesEveryEntryAsItWas) {
   }
 }
 
+TEST_F(LocalRecordStoreTest, TheListFollowsTheStoresWritesAsTheEntryHoldsThem) {
+  auto saved = [](const char* id, const char* updatedAt) {
+    CompetitionRecord record = laidOutRecord(id, 1, {2, 1});
+    record.updatedAt = updatedAt;
+    return StoreBatch().save(record);
+  };
+  // The list as a store that kept nothing reads it from the entry.
+  auto listedAfresh = [this] {
+    LocalRecordStore fresh(storage);
+    return BlockingStore(fresh).list().value();
+  };
+  for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(store.write(saved(id, "t1")).ok());
+  ASSERT_EQ(store.list().value(), listedAfresh());
+
+  struct Step {
+    const char* name;
+    StoreBatch batch;
+    bool refused;
+  };
+  const Step steps[] = {
+      {"saved again: moves to the end of the entry", saved("a", "t1"), false},
+      {"one removed", StoreBatch().remove("b"), false},
+      {"refused by the storage", saved("d", "t2"), true},
+      {"a new one", saved("e", "t0"), false},
+      {"only the outbox", StoreBatch().addOutbox("e", {{"meta", 1, "t"}}), false},
+  };
+  for (const Step& step : steps) {
+    storage.refused.clear();
+    if (step.refused) storage.refused = {key(kCompetitionsKey)};
+    EXPECT_EQ(store.write(step.batch).ok(), !step.refused) << step.name;
+    storage.refused.clear();
+    EXPECT_EQ(store.list().value(), listedAfresh()) << step.name;
+  }
+}
+
 TEST_F(LocalRecordStoreTest, UnreadableEntryFailsItsReadersAndStaysAsItIs) {
   const QString broken = QStringLiteral("[{\"id\":\"c1\",");
   storage.setItem(key(kCompetitionsKey), broken);

@@ -178,6 +178,54 @@ TEST_F(SqlStoreFiles, UnreadableTextFailsOnlyTheCallThatReadsItAndNamesIt) {
       << library.error().toStdString();
 }
 
+TEST_F(SqlStoreFiles, TheListFollowsTheStoresWritesAsTheTableOrdersThem) {
+  auto saved = [](const char* id, const char* updatedAt, std::optional<std::string> dates) {
+    CompetitionRecord record = laidOutRecord(id, 1, {2, 1});
+    record.updatedAt = updatedAt;
+    record.competition.dates = std::move(dates);
+    return StoreBatch().save(record);
+  };
+  // The list as the table gives it now, read past the store.
+  auto table = [this] {
+    std::vector<RecordSummary> lines;
+    for (const Json& row : select("SELECT id, name, updated_at, json_extract(data, '$.dates') AS "
+                                  "dates FROM competitions ORDER BY updated_at DESC")) {
+      RecordSummary line{row["id"], row["name"], row["updated_at"], std::nullopt};
+      if (row["dates"].is_string()) line.dates = row["dates"].get<std::string>();
+      lines.push_back(line);
+    }
+    return lines;
+  };
+  execute("CREATE TRIGGER refuse BEFORE INSERT ON outbox WHEN NEW.key = 'refused' "
+          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+  for (const char* id : {"a", "b", "c"})
+    ASSERT_TRUE(store.write(saved(id, id[0] == 'a' ? "t1" : id[0] == 'b' ? "t2" : "t3", "1 Mei")).ok());
+  ASSERT_EQ(store.list().value(), table());
+
+  struct Step {
+    const char* name;
+    StoreBatch batch;
+    bool ok;
+  };
+  const Step steps[] = {
+      {"a new record", saved("d", "t4", "2 Mei"), true},
+      {"one saved again, newest now and without dates", saved("b", "t5", std::nullopt), true},
+      {"one removed", StoreBatch().remove("c"), true},
+      {"two records read at different times now share one", saved("a", "t5", "3 Mei"), true},
+      {"two new ones at one time", saved("e", "t6", "4 Mei").save(laidOutRecord("f", 2, {2, 1})),
+       true},
+      {"the second of them moved to that time", saved("f", "t6", std::nullopt), true},
+      {"a refused batch", saved("g", "t9", "5 Mei").addOutbox("g", {{"refused", 1, "t"}}), false},
+      {"removed and saved again", StoreBatch().remove("d").save(laidOutRecord("d", 3, {2, 1})),
+       true},
+      {"then at the time of two others", saved("d", "t6", "6 Mei"), true},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(store.write(step.batch).ok(), step.ok) << step.name;
+    EXPECT_EQ(store.list().value(), table()) << step.name;
+  }
+}
+
 TEST(SqlStoreOpen, FailedOpenFailsEveryCallWithTheSameError) {
   QTemporaryDir dir;
   // A folder where the database file belongs makes the open fail.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvora {
@@ -75,6 +77,84 @@ TEST(ChangeMap, RebuildsTheRecordItWasFlattenedFrom) {
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(toJsonText(rebuilt->toJson()), toJsonText(record.toJson()));
   EXPECT_EQ(*rebuilt, record);
+}
+
+// The sample record with its JSON merge-patched, as a record read from a store or the server.
+CompetitionRecord sampleWith(const char* patch) {
+  Json json = sampleRecord().toJson();
+  json.merge_patch(parseJson(patch));
+  return CompetitionRecord::fromJson(json);
+}
+
+TEST(ChangeMap, TheTypedRecordFlattensAsItsJson) {
+  struct Case {
+    const char* name;
+    CompetitionRecord record;
+  };
+  CompetitionRecord notANumber = sampleRecord();
+  notANumber.competition.days[0].anglerPenalties.set("a2", std::nan(""));
+  notANumber.competition.days[1].teamBonus.set("t2", true);
+  CompetitionRecord bare = sampleRecord();
+  bare.competition.drawOrder.reset();
+  bare.competition.heavyFish.reset();
+  bare.competition.days.clear();
+  const Case cases[] = {
+      {"as loaded", sampleRecord()},
+      {"penalty that is no number, later bonus", notANumber},
+      {"no days, draw or heavy fish", bare},
+      {"team id stored as a number",
+       sampleWith(R"({"competition":{"teams":[{"id":7,"name":"Seven"},{"id":"t2"}]}})")},
+      {"unknown fields", sampleWith(R"({"x":1,"competition":{"weather":"wind","days":[)"
+                                    R"({"day":1,"subZones":[],"catches":{"a1":{"fish":1,"weightKg":1,"note":"n"}},"sky":"blue"}]}})")},
+      {"day without its number",
+       sampleWith(R"({"competition":{"days":[{"subZones":[],"catches":{"a1":{"fish":1,"weightKg":1}}}]}})")},
+      {"teams not a list", sampleWith(R"({"competition":{"teams":{"x":1}}})")},
+      {"catches not an object", sampleWith(R"({"competition":{"days":[{"day":1,"subZones":[],"catches":[1,2]}]}})")},
+      {"penalty stored as text",
+       sampleWith(R"({"competition":{"days":[{"day":1,"subZones":[],"anglerPenalties":{"a2":"5","a3":2}}]}})")},
+      {"without a competition", sampleWith(R"({"competition":null})")},
+      {"without rules", sampleWith(R"({"rules":null})")},
+  };
+  const ChangeMap previous = flattenRecord(sampleRecord());
+  for (const auto& c : cases) {
+    for (const ChangeMap* prev : {static_cast<const ChangeMap*>(nullptr), &previous}) {
+      EXPECT_EQ(toJsonText(flattenRecord(c.record, prev).toJson()),
+                toJsonText(flattenRecordJson(c.record.toJson(), prev).toJson()))
+          << c.name << (prev ? " against a previous map" : "");
+    }
+  }
+}
+
+// What the server sends may not fit the record's types; it is kept as it came, as a stored value
+// of the wrong shape is, and goes back out unchanged.
+TEST(ChangeMap, OddValuesFromTheServerSurviveARebuild) {
+  ChangeMap map = flattenRecord(sampleRecord());
+  const std::pair<const char*, Json> odd[] = {
+      {"pen:1:a2", "5"},
+      {"bonus:1:t2", 1},
+      {"catch:2:a2", 4},
+      {"catch:2:a1", Json{{"fish", "two"}, {"weightKg", 1}}},
+  };
+  for (const auto& [key, value] : odd) map.set(key, value);
+  // Values that are no objects carry no id of their own: they survive in their lists.
+  map.set("team:t9", 7);
+  map.set("heavy:h2", "big");
+
+  const auto rebuilt = rebuildRecord("rec-1", map, "now");
+  ASSERT_TRUE(rebuilt);
+  const ChangeMap again = flattenRecord(*rebuilt);
+  for (const auto& [key, value] : odd) {
+    ASSERT_TRUE(again.find(key)) << key;
+    EXPECT_EQ(*again.find(key), value) << key;
+  }
+  // Equal _o fall back on the ids: GP:A:1, then the odd t9, then t2.
+  const Json competition = rebuilt->competition.toJson();
+  ASSERT_EQ(competition["teams"].size(), 3u);
+  EXPECT_EQ(competition["teams"][1], 7);
+  ASSERT_EQ(competition["heavyFish"].size(), 2u);
+  EXPECT_EQ(competition["heavyFish"][1], "big");
+  // The days that only held fitting values read as they did.
+  EXPECT_EQ(rebuilt->competition.days[0].catches, sampleRecord().competition.days[0].catches);
 }
 
 TEST(ChangeMap, NewEntriesAreNumberedAfterThePreviousMap) {
