@@ -76,6 +76,7 @@ namespace {
 // for a draw order: a damaged day or peg inside it must not throw the whole draw away.
 struct DrawOrderCodec {
   static bool fits(const Json& v) { return v.is_array(); }
+  static bool readsBack(const Json& v) { return c::List<DrawDayCodec>::readsBack(v); }
   static DrawOrder read(const Json* v) { return v ? DrawOrder::fromJson(*v) : DrawOrder{}; }
   static std::optional<Json> write(const DrawOrder& x) { return x.toJson(); }
 };

@@ -52,15 +52,13 @@ const Json* FieldReader::lookup(const char* key) const {
   return it == m_source.end() ? nullptr : &*it;
 }
 
-Json FieldReader::unknownKeys() const {
-  Json extra = Json::object();
-  if (!m_source.is_object()) return extra;
+void FieldReader::takeUnknownKeys(Json& extra) const {
+  if (!m_source.is_object()) return;
   for (auto it = m_source.begin(); it != m_source.end(); ++it) {
     const bool known =
         std::any_of(m_known.begin(), m_known.end(), [&](const char* k) { return it.key() == k; });
     if (!known) extra[it.key()] = withBrowserKeyOrder(it.value());
   }
-  return extra;
 }
 
 bool FieldWriter::isMissing(const char* key) const {

@@ -36,11 +36,17 @@ namespace kelvora {
 Json withBrowserKeyOrder(const Json& value);
 
 struct RawFields {
-  Json lossy = Json::object();       // known keys whose stored value does not read back as stored
+  Json lossy;                        // known keys whose stored value does not read back as stored;
+                                     // null until there is one, so that a clean read allocates nothing
   std::vector<std::string> missing;  // required keys the stored object lacked
   bool empty() const { return lossy.empty() && missing.empty(); }
   bool operator==(const RawFields&) const = default;
 };
+
+// Adds a member whose key the object does not hold yet, without searching its members for it.
+inline void appendMember(Json::object_t& members, const std::string& key, Json value) {
+  members.Json::object_t::Container::emplace_back(key, std::move(value));
+}
 
 namespace json_codec {
 
@@ -70,6 +76,7 @@ bool standsFor(const Json& value, const T& x) {
 std::optional<std::int64_t> wholeNumber(const Json& value, std::int64_t min, std::int64_t max);
 
 struct Number {
+  static bool readsBack(const Json& v) { return v.is_number(); }
   static double read(const Json* v) { return v && v->is_number() ? v->get<double>() : 0.0; }
   // JSON.stringify writes NaN and the infinities as null.
   static std::optional<Json> write(double x) {
@@ -89,6 +96,7 @@ struct Int {
 };
 
 struct Text {
+  static bool readsBack(const Json& v) { return v.is_string(); }
   static std::string read(const Json* v) {
     return v && v->is_string() ? v->get<std::string>() : std::string();
   }
@@ -96,6 +104,7 @@ struct Text {
 };
 
 struct Bool {
+  static bool readsBack(const Json& v) { return v.is_boolean(); }
   static bool read(const Json* v) { return v && v->is_boolean() && v->get<bool>(); }
   static std::optional<Json> write(bool x) { return Json(x); }
 };
@@ -189,8 +198,14 @@ struct Map {
   // Key order aside: the map lays index keys out as a browser does, whatever the stored order.
   static bool readsBack(const Json& v) {
     if (!v.is_object()) return false;
-    for (const auto& item : v)
-      if (item.is_null() || !readsBackAs<C>(item, C::read(&item))) return false;
+    for (const auto& item : v) {
+      if (item.is_null()) return false;
+      if constexpr (requires { C::readsBack(item); }) {
+        if (!C::readsBack(item)) return false;
+      } else if (!readsBackAs<C>(item, C::read(&item))) {
+        return false;
+      }
+    }
     return true;
   }
   static ObjectMap<T> read(const Json* v) {
@@ -203,9 +218,11 @@ struct Map {
   }
   static std::optional<Json> write(const ObjectMap<T>& xs) {
     Json out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(xs.size());
     for (const auto& [key, x] : xs) {
       auto item = C::write(x);
-      out[key] = item ? std::move(*item) : Json(nullptr);
+      appendMember(members, key, item ? std::move(*item) : Json(nullptr));
     }
     return out;
   }
@@ -278,8 +295,9 @@ class FieldReader {
     read<C>(key, value);
   }
 
-  // The keys this reader was not asked for, in their stored order.
-  Json unknownKeys() const;
+  // The keys this reader was not asked for, in their stored order, into `extra` (left as it is
+  // when there are none).
+  void takeUnknownKeys(Json& extra) const;
 
  private:
   const Json* lookup(const char* key) const;
@@ -300,14 +318,14 @@ class FieldWriter {
     if (!m_raw.empty()) {
       if (auto it = m_raw.lossy.find(key); it != m_raw.lossy.end()) {
         if (C::write(C::read(&*it)) == value) {
-          m_out[key] = *it;
+          appendMember(members(), key, *it);
           return;
         }
       } else if (isMissing(key) && value == C::write(C::read(nullptr))) {
         return;
       }
     }
-    if (value) m_out[key] = std::move(*value);
+    if (value) appendMember(members(), key, std::move(*value));
   }
 
   template <class C, class T>
@@ -319,6 +337,8 @@ class FieldWriter {
 
  private:
   bool isMissing(const char* key) const;
+  // Each known key is written once, so it is appended without a search.
+  Json::object_t& members() { return m_out.get_ref<Json::object_t&>(); }
 
   Json& m_out;
   const RawFields& m_raw;
@@ -331,7 +351,7 @@ E readEntity(const Json& json, Fields fields) {
   E entity;
   FieldReader reader(json, entity.raw);
   fields(reader, entity);
-  entity.extra = reader.unknownKeys();
+  reader.takeUnknownKeys(entity.extra);
   return entity;
 }
 

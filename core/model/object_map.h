@@ -1,10 +1,12 @@
 // A JSON object of the record (catches by angler id, handicaps by key, ...) with the key order a
 // browser gives such an object: keys that are array indexes ("0", "7", "12") first in ascending
-// numeric order, then every other key in the order it was added.
+// numeric order, then every other key in the order it was added. Look-ups by key take constant
+// time: beside the ordered entries a map of more than a few keys keeps a hash index of them.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,11 +22,57 @@ bool isArrayIndexKey(std::string_view key);
 // Whether index key a sorts before index key b (both isArrayIndexKey).
 bool arrayIndexKeyLess(std::string_view a, std::string_view b);
 
+// Positions of entries by the hash of their key, in an open-addressed table; it holds positions
+// only, so moving the entries never invalidates it.
+class KeyIndex {
+ public:
+  // Maps this small are searched in order: an index would cost more than it saves.
+  static constexpr std::size_t kSearchLimit = 8;
+
+  static std::uint32_t hashKey(std::string_view key);
+
+  bool empty() const { return m_slots.empty(); }
+  void clear() {
+    m_slots.clear();
+    m_used = 0;
+  }
+  // Indexes position `position` under `hash`.
+  void add(std::uint32_t hash, std::size_t position);
+  // An entry was inserted at `position`: the ones from there on moved back by one.
+  void shiftFrom(std::size_t position);
+  // The entry at `position` was erased: the ones behind it moved forward by one.
+  void remove(std::size_t position);
+
+  // The position whose key (keyAt(position)) equals key; -1 when none.
+  template <class KeyAt>
+  std::ptrdiff_t find(std::string_view key, KeyAt keyAt) const {
+    const std::uint32_t hash = hashKey(key);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = m_slots[at];
+      if (slot.position == 0) return -1;
+      if (slot.hash == hash && keyAt(slot.position - 1) == key)
+        return static_cast<std::ptrdiff_t>(slot.position - 1);
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t position = 0;  // the entry's position + 1; 0 marks a free slot
+  };
+  void grow();
+
+  std::vector<Slot> m_slots;  // a power of two in size, at most half used
+  std::size_t m_used = 0;
+};
+
 template <class T>
 class ObjectMap {
  public:
   using Entry = std::pair<std::string, T>;
   using const_iterator = typename std::vector<Entry>::const_iterator;
+  // Values may be changed through it; keys must not (the index would no longer find them).
   using iterator = typename std::vector<Entry>::iterator;
 
   ObjectMap() = default;
@@ -36,11 +84,14 @@ class ObjectMap {
   // them out; n log n where adding them one by one would be quadratic.
   static ObjectMap fromDistinctEntries(std::vector<Entry> entries) {
     ObjectMap map;
-    const auto indexEnd = std::stable_partition(
-        entries.begin(), entries.end(), [](const Entry& e) { return isArrayIndexKey(e.first); });
-    std::sort(entries.begin(), indexEnd,
-              [](const Entry& a, const Entry& b) { return arrayIndexKeyLess(a.first, b.first); });
+    const auto isIndex = [](const Entry& e) { return isArrayIndexKey(e.first); };
+    if (std::any_of(entries.begin(), entries.end(), isIndex)) {
+      const auto indexEnd = std::stable_partition(entries.begin(), entries.end(), isIndex);
+      std::sort(entries.begin(), indexEnd,
+                [](const Entry& a, const Entry& b) { return arrayIndexKeyLess(a.first, b.first); });
+    }
     map.m_entries = std::move(entries);
+    map.reindex();
     return map;
   }
 
@@ -52,16 +103,14 @@ class ObjectMap {
   iterator end() { return m_entries.end(); }
 
   const T* find(std::string_view key) const {
-    for (const auto& entry : m_entries)
-      if (entry.first == key) return &entry.second;
-    return nullptr;
+    const std::ptrdiff_t at = position(key);
+    return at < 0 ? nullptr : &m_entries[static_cast<std::size_t>(at)].second;
   }
   T* find(std::string_view key) {
-    for (auto& entry : m_entries)
-      if (entry.first == key) return &entry.second;
-    return nullptr;
+    const std::ptrdiff_t at = position(key);
+    return at < 0 ? nullptr : &m_entries[static_cast<std::size_t>(at)].second;
   }
-  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  bool contains(std::string_view key) const { return position(key) >= 0; }
 
   // Replaces the value in place when the key exists; otherwise adds it at the browser's place.
   T& set(std::string key, T value) {
@@ -71,28 +120,60 @@ class ObjectMap {
     }
     auto at = m_entries.end();
     if (isArrayIndexKey(key)) {
-      at = m_entries.begin();
-      while (at != m_entries.end() && isArrayIndexKey(at->first) &&
-             arrayIndexKeyLess(at->first, key))
-        ++at;
+      at = std::partition_point(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return isArrayIndexKey(e.first) && arrayIndexKeyLess(e.first, key);
+      });
     }
-    return m_entries.insert(at, Entry(std::move(key), std::move(value)))->second;
+    if (at == m_entries.end()) {
+      const std::uint32_t hash = m_index.empty() ? 0 : KeyIndex::hashKey(key);
+      m_entries.emplace_back(std::move(key), std::move(value));
+      if (!m_index.empty()) m_index.add(hash, m_entries.size() - 1);
+      else if (m_entries.size() > KeyIndex::kSearchLimit) reindex();
+      return m_entries.back().second;
+    }
+    const std::uint32_t hash = m_index.empty() ? 0 : KeyIndex::hashKey(key);
+    const auto offset = static_cast<std::size_t>(at - m_entries.begin());
+    m_entries.insert(at, Entry(std::move(key), std::move(value)));
+    if (!m_index.empty()) {
+      m_index.shiftFrom(offset);
+      m_index.add(hash, offset);
+    } else if (m_entries.size() > KeyIndex::kSearchLimit) {
+      reindex();
+    }
+    return m_entries[offset].second;
   }
 
   bool erase(std::string_view key) {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-      if (it->first == key) {
-        m_entries.erase(it);
-        return true;
-      }
-    }
-    return false;
+    const std::ptrdiff_t at = position(key);
+    if (at < 0) return false;
+    m_entries.erase(m_entries.begin() + at);
+    if (m_entries.size() <= KeyIndex::kSearchLimit) m_index.clear();
+    else m_index.remove(static_cast<std::size_t>(at));
+    return true;
   }
 
-  bool operator==(const ObjectMap&) const = default;
+  // Equal entries in equal order; the index follows from them.
+  bool operator==(const ObjectMap& other) const { return m_entries == other.m_entries; }
 
  private:
+  std::ptrdiff_t position(std::string_view key) const {
+    if (m_index.empty()) {
+      for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].first == key) return static_cast<std::ptrdiff_t>(i);
+      return -1;
+    }
+    return m_index.find(key, [this](std::size_t i) -> std::string_view { return m_entries[i].first; });
+  }
+
+  void reindex() {
+    m_index.clear();
+    if (m_entries.size() <= KeyIndex::kSearchLimit) return;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+      m_index.add(KeyIndex::hashKey(m_entries[i].first), i);
+  }
+
   std::vector<Entry> m_entries;
+  KeyIndex m_index;  // empty while the map is small enough to search in order
 };
 
 }  // namespace kelvora
