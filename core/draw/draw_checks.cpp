@@ -132,8 +132,9 @@ void checkBankDraw(const RuleSet& rules, const DrawOrder& drawOrder,
   }
   if (teams > 0) {
     const int limit = fairOutsideShare(teams, days, small ? 1 : static_cast<int>(zones.size()));
-    for (const auto& [team, times] : outside.counts())
-      if (times > limit) sink.add([&] { return DrawIssue::outsidePeg(team, times, limit); });
+    for (const auto& entry : outside.counts())
+      if (entry.second > limit)
+        sink.add([&] { return DrawIssue::outsidePeg(entry.first, entry.second, limit); });
   }
 }
 

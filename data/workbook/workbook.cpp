@@ -13,6 +13,10 @@ namespace kelvora {
 WorkbookError::WorkbookError(Kind kind, const std::string& message)
     : std::runtime_error(message), m_kind(kind) {}
 
+QString WorkbookError::textKey() const {
+  return m_kind == Kind::TooManyPegs ? QStringLiteral("workbookTooManyPegs") : QString();
+}
+
 namespace {
 
 struct Relationship {

@@ -33,10 +33,14 @@ class WorkbookError : public std::runtime_error {
     Damaged,         // a part is missing, unreadable or malformed
     TooLarge,        // a part unpacks beyond the size limit
     SheetMissing,    // a sheet the import needs is not in the workbook
+    TooManyPegs,     // a score card lays out more pegs than any competition has
   };
   WorkbookError(Kind kind, const std::string& message);
   Kind kind() const { return m_kind; }
   QString message() const { return QString::fromUtf8(what()); }
+  // The catalogue key of the message in the user's language, where the error has one; else empty
+  // and message() is shown as it is.
+  QString textKey() const;
 
  private:
   Kind m_kind;

@@ -167,16 +167,24 @@ struct LayoutRow {
   bool filler = false;
 };
 
-// Runs of consecutive peg and filler rows in column B from row 13 on.
+// Runs of consecutive peg and filler rows in column B from row 13 on. Throws WorkbookError
+// (TooManyPegs) beyond kMaxWorkbookPegsPerDay rows, before anything is built from them.
 std::vector<std::vector<LayoutRow>> layoutRuns(const Sheet& sheet) {
   std::vector<std::vector<LayoutRow>> runs;
   bool inRun = false;
+  int pegRows = 0;
   for (int row = 13; row <= sheet.lastRow(); ++row) {
     const QString mark = cellText(sheet, row, column("B"));
     const bool filler = isFillerCell(mark);
     if (!filler && !isPegCell(mark)) {
       inRun = false;
       continue;
+    }
+    if (++pegRows > kMaxWorkbookPegsPerDay) {
+      throw WorkbookError(WorkbookError::Kind::TooManyPegs,
+                          "The score card \"" + utf8(sheet.name()) + "\" lays out more than " +
+                              std::to_string(kMaxWorkbookPegsPerDay) +
+                              " pegs; no competition is that large.");
     }
     if (!inRun) runs.emplace_back();
     inRun = true;

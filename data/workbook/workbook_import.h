@@ -70,19 +70,25 @@ struct WorkbookImport {
   std::vector<WorkbookDuplicate> duplicates;  // in sheet and row order
 };
 
+// The most peg and filler rows one score card may lay out: far beyond the federation's largest
+// competition, far below what would make the new record slow to store.
+inline constexpr int kMaxWorkbookPegsPerDay = 5000;
+
 // The sheets the import needs, in the order they are looked for.
 const std::array<QString, 7>& requiredWorkbookSheets();
 
 // Reads the scoring workbook into a competition. Throws WorkbookError: the reader's own error for
-// a file it cannot read, or (kind SheetMissing) "Werkblad ontbreek / sheet missing: " + the first
-// required sheet that is missing.
+// a file it cannot read, (kind SheetMissing) "Werkblad ontbreek / sheet missing: " + the first
+// required sheet that is missing, or (TooManyPegs) a score card with over kMaxWorkbookPegsPerDay
+// peg and filler rows.
 WorkbookImport importTrevanWorkbook(const Workbook& workbook);
 WorkbookImport importTrevanWorkbook(const QByteArray& bytes);
 
 // The outcome of loadTrevanWorkbook: the import, or the message to show.
 struct WorkbookLoad {
   std::optional<WorkbookImport> imported;
-  QString error;  // set when imported is empty
+  QString error;     // set when imported is empty
+  QString errorKey;  // the catalogue key to show instead of error, when the error has one
 };
 
 // importTrevanWorkbook on a worker thread of `pool` (the global pool when null), so the window

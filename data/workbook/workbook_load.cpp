@@ -21,6 +21,7 @@ QFuture<WorkbookLoad> loadTrevanWorkbook(QByteArray bytes, QThreadPool* pool) {
       load.imported = importTrevanWorkbook(bytes);
     } catch (const WorkbookError& error) {
       load.error = error.message();
+      load.errorKey = error.textKey();
     } catch (const std::bad_alloc&) {
       load.error = QStringLiteral("The workbook is too large to read.");
     } catch (const std::exception&) {

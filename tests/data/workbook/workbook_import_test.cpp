@@ -396,6 +396,39 @@ TEST(WorkbookImport, HeavyFishOfKnownAnglers) {
   EXPECT_FALSE(importCells({}).competition.toJson().contains("heavyFish"));
 }
 
+// Score card rows from 13 on holding `rows` peg and filler marks in runs of 1000, each run
+// followed by a row that ends it.
+std::vector<XlsxCell> pegMarks(int rows) {
+  std::vector<XlsxCell> cells;
+  int row = 13;
+  for (int i = 0; i < rows; ++i) {
+    if (i > 0 && i % 1000 == 0) cells.push_back(text(QStringLiteral("B%1").arg(row++), qs("Sone")));
+    const QString mark = i % 10 == 9 ? QStringLiteral("x") : QStringLiteral("A%1").arg(i + 1);
+    cells.push_back(text(QStringLiteral("B%1").arg(row++), mark));
+  }
+  return cells;
+}
+
+TEST(WorkbookImport, ScoreCardsBeyondAnyCompetitionAreRefused) {
+  const WorkbookImport largest = importCells({{kDay2, pegMarks(kMaxWorkbookPegsPerDay)}});
+  std::size_t slots = 0;
+  for (const auto& subZone : largest.competition.days[1].subZones) slots += subZone.slots.size();
+  EXPECT_EQ(slots, std::size_t(kMaxWorkbookPegsPerDay));
+
+  const QByteArray tooMany = scoringWorkbook({{kDay2, pegMarks(kMaxWorkbookPegsPerDay + 1)}});
+  try {
+    importTrevanWorkbook(tooMany);
+    ADD_FAILURE() << "a score card beyond the limit was imported";
+  } catch (const WorkbookError& error) {
+    EXPECT_EQ(error.kind(), WorkbookError::Kind::TooManyPegs);
+    EXPECT_TRUE(error.message().contains(qs(kDay2))) << error.message().toStdString();
+  }
+  QFuture<WorkbookLoad> future = loadTrevanWorkbook(tooMany);
+  future.waitForFinished();
+  EXPECT_FALSE(future.result().imported.has_value());
+  EXPECT_EQ(future.result().errorKey, QStringLiteral("workbookTooManyPegs"));
+}
+
 TEST(WorkbookImport, LoadsWithoutBlockingTheCaller) {
   const struct {
     const char* label;

@@ -1,6 +1,8 @@
 // The catalogue as data: the required keys, both languages, placeholders and agreed texts.
 #include "ui/texts/text_catalogue.h"
 
+#include "data/workbook/workbook_import.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,8 +21,9 @@ struct Family {
 
 // The keys every screen, report and finding relies on, by family, in catalogue order.
 const Family kFamilies[] = {
-    {"Competitions list and common actions", 21,
-      "competitions newCompetition importWorkbook importing importFailed noCompetitions "
+    {"Competitions list and common actions", 22,
+      "competitions newCompetition importWorkbook importing importFailed workbookTooManyPegs "
+      "noCompetitions "
       "competitionsToday noCompetitionsToday name ruleSet create cancel open delete "
       "confirmDelete deleteWord typeToConfirm updated back saved saving "},
     {"Competition tabs, score-card and result words, teams and reserves", 41,
@@ -196,6 +199,16 @@ TEST(TextCatalogue, PdfColumnHeadsKeepOneLineBreak) {
       EXPECT_EQ(catalogueText(key, lang).count(QLatin1Char('\n')), 1) << textKeyName(key).toStdString();
     }
   }
+}
+
+TEST(TextCatalogue, WorkbookErrorsNameTheirTextsAndLimit) {
+  const QString key = WorkbookError(WorkbookError::Kind::TooManyPegs, "").textKey();
+  const auto found = findTextKey(key);
+  ASSERT_TRUE(found.has_value()) << key.toStdString();
+  for (Language lang : {Language::af, Language::en}) {
+    EXPECT_TRUE(catalogueText(*found, lang).contains(QString::number(kMaxWorkbookPegsPerDay)));
+  }
+  EXPECT_TRUE(WorkbookError(WorkbookError::Kind::Damaged, "").textKey().isEmpty());
 }
 
 TEST(TextCatalogue, UnknownNamesAreNotKeys) {
