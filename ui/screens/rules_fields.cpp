@@ -30,7 +30,6 @@ QPushButton* smallButton(const QString& text, const QString& accessible, QWidget
   auto* button = new QPushButton(text, parent);
   button->setProperty("variant", QStringLiteral("secondary"));
   button->setAccessibleName(accessible);
-  button->setFixedWidth(36);
   return button;
 }
 
@@ -77,6 +76,7 @@ std::string newCatchGroupId(const std::vector<CatchGroup>& groups) {
 void setTextKeepingTyping(QLineEdit* edit, const QString& text) {
   if (edit->hasFocus() || edit->text() == text) return;
   edit->setText(text);
+  edit->setCursorPosition(0);  // a long text shows from its start
 }
 
 IssueLines::IssueLines(QWidget* parent) : QLabel(parent) {

@@ -42,7 +42,6 @@ QLabel* hint(QWidget* parent) {
 QPushButton* deleteButton(QWidget* parent) {
   auto* button = new QPushButton(QStringLiteral("×"), parent);
   button->setProperty("variant", QStringLiteral("secondary"));
-  button->setFixedWidth(36);
   return button;
 }
 
@@ -199,8 +198,7 @@ void SpeciesEditor::addSpeciesRow() {
 
 void SpeciesEditor::placeSpeciesHeads(bool withGroup) {
   for (int i = 0; i < 5; ++i) {
-    const int column = i == 0 ? 0 : i + 1;
-    if (m_speciesGrid->indexOf(m_speciesHeads[i]) < 0) m_speciesGrid->addWidget(m_speciesHeads[i], 0, column);
+    if (m_speciesGrid->indexOf(m_speciesHeads[i]) < 0) m_speciesGrid->addWidget(m_speciesHeads[i], 0, i);
   }
   m_speciesHeads[1]->setVisible(withGroup);
 }
