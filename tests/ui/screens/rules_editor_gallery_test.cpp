@@ -1,0 +1,80 @@
+// The rules editor of the bank, feeder and disabled sets in both themes and languages, written to
+// the build folder (gallery/) to be looked at: the window at 1024 by 700 from the top and scrolled
+// halfway, and the whole editor at that width. One-line texts must fit their widgets.
+#include "ui/screens/rules_editor.h"
+
+#include "core/model/built_in_rule_sets.h"
+#include "data/host/key_value_storage.h"
+#include "ui/texts/language.h"
+#include "ui/widgets/theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+void expectTextsFit(QWidget& root, const QString& name) {
+  for (QWidget* widget : root.findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(&root)) continue;
+    const auto* text = qobject_cast<QLabel*>(widget);
+    if ((text && !text->wordWrap() && !text->text().isEmpty()) || qobject_cast<QAbstractButton*>(widget)) {
+      EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
+          << name.toStdString() << ": " << widget->metaObject()->className() << " cut";
+    }
+  }
+}
+
+TEST(RulesEditorGallery, BuiltInSetsInBothThemesAndLanguages) {
+  MemoryKeyValueStorage storage;
+  LanguageProvider language(storage);
+  installInterFont(*qApp);
+  const QString folder = QStringLiteral(KELVORA_BINARY_DIR "/gallery");
+  QDir().mkpath(folder);
+  for (const Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    for (const Language lang : {Language::af, Language::en}) {
+      language.setLang(lang);
+      for (const auto& set : builtInRuleSets()) {
+        const QString name = QStringLiteral("rules-editor-%1-%2-%3")
+                                 .arg(QString::fromStdString(set.id), themeName(theme), languageCode(lang));
+        QWidget page;
+        auto* outer = new QVBoxLayout(&page);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* inner = new QWidget;
+        auto* innerLayout = new QVBoxLayout(inner);
+        innerLayout->setContentsMargins(24, 16, 24, 16);
+        auto* editor = new RulesEditor(&language);
+        editor->setForDisabled(set.id == "trevan-disabled");
+        editor->setRules(set);
+        innerLayout->addWidget(editor);
+        scroll->setWidget(inner);
+        outer->addWidget(scroll);
+        page.resize(1024, 700);
+        page.show();
+        QApplication::processEvents();
+        expectTextsFit(page, name);
+        EXPECT_TRUE(page.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-top.png")));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        EXPECT_TRUE(page.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-middle.png")));
+        EXPECT_TRUE(inner->grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-whole.png")));
+      }
+    }
+  }
+  applyTheme(*qApp, Theme::light);
+}
+
+}  // namespace
+}  // namespace kelvora
