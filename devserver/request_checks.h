@@ -15,7 +15,7 @@ namespace kelvora::test {
 inline constexpr int kMaxRequestDepth = 64;
 // Wider objects are refused while they are read: ordered objects find their keys one by one, so
 // a single object with a huge number of members would take quadratic time.
-inline constexpr std::size_t kMaxObjectMembers = 10'000;
+inline constexpr std::size_t kMaxObjectMembers = 1000;
 
 // A refusal (status and error text) for a request whose Host is not a loopback name with this
 // server's port, or whose body is not sent as application/json; nothing when it may proceed.
