@@ -5,6 +5,7 @@
 #include "ui/texts/language.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/number_input.h"
+#include "ui/widgets/theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -267,10 +268,9 @@ void SpeciesEditor::setRules(const RuleSet& rules, const std::vector<RuleIssue>&
     row.notes->setAccessibleName(t(TextKey::notes));
     row.remove->setAccessibleName(t(TextKey::delete_));
     // A species released unweighed is greyed, its fields still open to change.
-    for (QWidget* w : std::initializer_list<QWidget*>{row.name, row.minLength, row.notes}) {
-      w->setProperty("muted", !s.weighed);
-      w->setStyleSheet(s.weighed ? QString() : QStringLiteral("color: palette(placeholder-text);"));
-    }
+    const QString grey = s.weighed ? QString() : QStringLiteral("color: %1;").arg(appliedColours().muted.name());
+    for (QWidget* w : std::initializer_list<QWidget*>{row.name, row.minLength, row.notes})
+      if (w->styleSheet() != grey) w->setStyleSheet(grey);
   }
 
   std::vector<RuleIssue> groupIssues;
