@@ -93,7 +93,7 @@ struct SyncBench {
   MemoryKeyValueStorage storage;
   WriteQueue queue;
   HttpClient http;
-  QtSyncClock clock;
+  SystemClock clock;
   std::unique_ptr<SessionState> sessions;
   std::unique_ptr<SyncLoop> loop;
   std::unique_ptr<LocalEdits> edits;

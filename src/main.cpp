@@ -1,10 +1,10 @@
-// Kelvora's entry point: starts the host services and tables, wires the host, opens the main
-// window and runs the event loop.
-#include "data/host/host.h"
+// Kelvora's entry point: starts the host services and tables, builds the run's services once over
+// the host, opens the main window and runs the event loop.
 #include "src/desktop_identity.h"
 #include "src/host_runtime.h"
 #include "src/main_window_setup.h"
 #include "src/native_host.h"
+#include "ui/frame/app_services.h"
 #include "ui/frame/main_window.h"
 #include "ui/widgets/color_scheme.h"
 #include "ui/widgets/theme.h"
@@ -25,13 +25,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(config.version);
     QApplication::setOrganizationDomain(config.identifier);
     kelvora::applyDesktopIdentity(app, config);
-    kelvora::ScopedHostWiring wiring(&runtime.host());
     kelvora::installInterFont(app);
     kelvora::applyTheme(app, kelvora::systemTheme(kelvora::PortalColorScheme()));
 
-    kelvora::MainWindow mainWindow;
+    kelvora::AppServices services(&runtime.host(), runtime.localStorage());
+    kelvora::MainWindow mainWindow(services);
     window = &mainWindow;
     kelvora::applyWindowConfig(mainWindow, config.mainWindow);
+    services.start();
     mainWindow.show();
     return QApplication::exec();
   } catch (const std::exception& error) {

@@ -114,14 +114,11 @@ RuleSet makeFeeder() {
       "TREVAN National Feeder Rules, revision 3 of 26 January 2023, based on the feeder rules of "
       "the international freshwater angling federation. 1 point per gram, 1 penalty point for the "
       "heaviest in the sector, shared places averaged, no fish last place + 1, disqualified teams "
-      "+ "
-      "1, a missing angler (e.g. the A division's absent PoC) number of teams + 1. More than 8 "
+      "+ 1, a missing angler (e.g. the A division's absent PoC) number of teams + 1. More than 8 "
       "teams: two sub-sectors, the first the larger. Each sector drawn separately: day 1 a team's "
       "pegs spread over the fifths of the sectors, day 2 nobody on an end peg or the one next to "
-      "it "
-      "again. Ties: individual on total weight, best leg, higher sum of peg numbers; team per leg "
-      "on "
-      "weight, heaviest angler, best angler; overall on weight, best leg weight, best leg "
+      "it again. Ties: individual on total weight, best leg, higher sum of peg numbers; team per "
+      "leg on weight, heaviest angler, best angler; overall on weight, best leg weight, best leg "
       "penalties.";
   r.facet = Facet::Feeder;
 

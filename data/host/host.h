@@ -123,22 +123,4 @@ class Host {
   virtual void credentialDelete(const QString& entry, HostCallback<HostDone> done) = 0;
 };
 
-// The host wired for this run, or nullptr when the application runs without one.
-Host* wiredHost();
-bool hasHost();
-// The entry point wires the native host once; tests wire a fake and unwire it with nullptr.
-void wireHost(Host* host);
-
-// Wires a host for one scope and restores the previous one at its end.
-class ScopedHostWiring {
- public:
-  explicit ScopedHostWiring(Host* host);
-  ~ScopedHostWiring();
-  ScopedHostWiring(const ScopedHostWiring&) = delete;
-  ScopedHostWiring& operator=(const ScopedHostWiring&) = delete;
-
- private:
-  Host* m_previous;
-};
-
 }  // namespace kelvora

@@ -1,7 +1,5 @@
 #include "data/host/key_value_storage.h"
 
-#include "core/model/json.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +8,17 @@
 #include <algorithm>
 
 namespace kelvora {
+
+Json readJsonObject(const KeyValueStorage& storage, const QString& key) {
+  const std::optional<QString> text = storage.getItem(key);
+  if (!text) return Json::object();
+  try {
+    Json object = parseJson(text->toStdString());
+    if (object.is_object()) return object;
+  } catch (const JsonError&) {
+  }
+  return Json::object();
+}
 
 std::optional<QString> MemoryKeyValueStorage::getItem(const QString& key) const {
   const auto it = m_items.constFind(key);

@@ -2,6 +2,8 @@
 // keys.
 #pragma once
 
+#include "core/model/json.h"
+
 #include <QHash>
 #include <QString>
 
@@ -17,6 +19,10 @@ class KeyValueStorage {
   virtual bool setItem(const QString& key, const QString& value) = 0;
   virtual bool removeItem(const QString& key) = 0;
 };
+
+// The entry's text as a JSON object; a missing entry, or one that is not a JSON object, gives the
+// empty object.
+Json readJsonObject(const KeyValueStorage& storage, const QString& key);
 
 // Kept in memory only; for tests and for runs where nothing may be written.
 class MemoryKeyValueStorage : public KeyValueStorage {

@@ -1,23 +1,12 @@
 #include "data/host/secret_entry.h"
 
-#include <QTimer>
+#include "data/host/answer_later.h"
 
 #include <utility>
 
 namespace kelvora {
 
 namespace {
-
-Json readObject(const KeyValueStorage& storage, const QString& entry) {
-  const std::optional<QString> text = storage.getItem(entry);
-  if (!text) return Json::object();
-  try {
-    Json object = parseJson(text->toStdString());
-    if (object.is_object()) return object;
-  } catch (const JsonError&) {
-  }
-  return Json::object();
-}
 
 QString tokenOf(const Json& object) {
   const auto it = object.find(kSecretTokenField);
@@ -29,13 +18,6 @@ bool storeObject(KeyValueStorage& storage, const QString& entry, const Json& obj
   return storage.setItem(entry, QString::fromStdString(toJsonText(object)));
 }
 
-// Answers after the caller's call has returned, as host operations do.
-template <typename T>
-void answerLater(std::function<void(T)> done, T value) {
-  QTimer::singleShot(
-      0, [done = std::move(done), value = std::move(value)]() mutable { done(std::move(value)); });
-}
-
 HostResult<HostDone> storageFailure(const QString& entry) {
   return HostError{QStringLiteral("Could not save the local setting %1.").arg(entry)};
 }
@@ -44,7 +26,7 @@ HostResult<HostDone> storageFailure(const QString& entry) {
 
 void readSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
                      std::function<void(Json)> done) {
-  Json object = readObject(storage, entry);
+  Json object = readJsonObject(storage, entry);
   if (!host) {
     answerLater(std::move(done), std::move(object));
     return;

@@ -11,17 +11,6 @@ namespace {
 
 const QString kPublishEntry = QString::fromLatin1(kPublishSettingsKey);
 
-Json readEntry(const KeyValueStorage& storage) {
-  const std::optional<QString> text = storage.getItem(kPublishEntry);
-  if (!text) return Json::object();
-  try {
-    Json object = parseJson(text->toStdString());
-    if (object.is_object()) return object;
-  } catch (const JsonError&) {
-  }
-  return Json::object();
-}
-
 void layText(const Json& object, const char* key, QString& target) {
   const auto it = object.find(key);
   if (it != object.end() && it->is_string()) {
@@ -49,7 +38,7 @@ void PublishSettingsStore::restore(std::function<void()> done) {
 
 PublishSettings PublishSettingsStore::loadPublishSettings() const {
   PublishSettings settings{defaultSiteUrl(), QString()};
-  const Json stored = readEntry(m_storage);
+  const Json stored = readJsonObject(m_storage, kPublishEntry);
   layText(stored, "siteUrl", settings.siteUrl);
   if (m_host) {
     settings.token = m_token;

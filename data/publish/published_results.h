@@ -9,7 +9,7 @@
 
 namespace kelvora {
 
-// Declared only: their `slots` fields clash with Qt's keyword macro in Qt code.
+// Declared only: the document is built in the source file.
 struct CompetitionRecord;
 struct CompetitionResults;
 

@@ -1,5 +1,6 @@
 #include "data/store/record_store.h"
 
+#include "data/host/clock.h"
 #include "data/host/key_value_storage.h"
 #include "data/store/local_record_store.h"
 #include "data/store/sql_record_store.h"
@@ -73,8 +74,9 @@ void RecordStore::removeOutbox(std::string id, std::int64_t upTo, StoreCallback<
   write(StoreBatch().removeOutbox(std::move(id), upTo), std::move(done));
 }
 
-std::unique_ptr<RecordStore> createRecordStore(KeyValueStorage& localStorage) {
-  if (Host* host = wiredHost()) return std::make_unique<SqlRecordStore>(*host);
+std::unique_ptr<RecordStore> createRecordStore(Host* host, KeyValueStorage& localStorage,
+                                               const Clock& clock) {
+  if (host) return std::make_unique<SqlRecordStore>(*host, [&clock] { return clock.nowIso(); });
   return std::make_unique<LocalRecordStore>(localStorage);
 }
 

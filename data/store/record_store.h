@@ -19,6 +19,7 @@
 
 namespace kelvora {
 
+class Clock;
 class KeyValueStorage;
 
 // One line of the competitions list.
@@ -143,8 +144,10 @@ public:
   void removeOutbox(std::string id, std::int64_t upTo, StoreCallback<HostDone> done);
 };
 
-// The run's store: over the database of the wired host when there is one (hasHost), else over
-// the local storage. The caller owns it and keeps the one instance for the run.
-std::unique_ptr<RecordStore> createRecordStore(KeyValueStorage& localStorage);
+// The run's store: over the host's database when there is a host, else over the local storage.
+// The clock stamps saved rule sets. The caller owns the store and keeps the one instance for the
+// run; the host, storage and clock must outlive it.
+std::unique_ptr<RecordStore> createRecordStore(Host* host, KeyValueStorage& localStorage,
+                                               const Clock& clock);
 
 }  // namespace kelvora

@@ -63,7 +63,7 @@ SyncLoop::SyncLoop(Parts parts, QObject* parent)
       m_parts(parts),
       m_recordSync(parts.store, parts.queue, parts.client, parts.sessions,
                    {[this](const std::string& id) { m_notices.notifyDataChanged(id); },
-                    [this] { return m_parts.clock.now(); }}),
+                    [this] { return m_parts.clock.nowIso(); }}),
       m_syncTimer(parts.clock.createTimer()),
       m_periodicTimer(parts.clock.createTimer()) {
   m_parts.sessions.setSyncScheduler([this](int delayMs) { scheduleSync(delayMs); });
@@ -243,7 +243,7 @@ void SyncLoop::finishRun(std::shared_ptr<Run> run, std::optional<SyncError> fail
     if (pending >= 0) patch.pending = pending;
     if (!failure) {
       patch.state = SyncState::Idle;
-      patch.lastSync = QString::fromStdString(self->m_parts.clock.now());
+      patch.lastSync = QString::fromStdString(self->m_parts.clock.nowIso());
       patch.error = std::optional<QString>();
     } else if (failure->isApi(ApiErrorKind::Offline)) {
       patch.state = SyncState::Offline;

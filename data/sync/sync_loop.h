@@ -10,7 +10,7 @@
 #include "data/sync/record_sync.h"
 #include "data/sync/session.h"
 #include "data/sync/sync_status.h"
-#include "data/sync/sync_timers.h"
+#include "data/host/clock.h"
 #include "data/sync/write_queue.h"
 
 #include <QObject>
@@ -52,7 +52,7 @@ class SyncLoop : public QObject {
     HttpClient& client;
     SessionState& sessions;
     KeyValueStorage& storage;  // holds the cached server list
-    SyncClock& clock;
+    Clock& clock;
   };
 
   // Everything in `parts` must outlive this object. Wires itself as the session's sync scheduler.
@@ -96,8 +96,8 @@ class SyncLoop : public QObject {
   SyncStatusModel m_status;
   DataChangedNotices m_notices;
   RecordSync m_recordSync;
-  std::unique_ptr<SyncTimer> m_syncTimer;
-  std::unique_ptr<SyncTimer> m_periodicTimer;
+  std::unique_ptr<Timer> m_syncTimer;
+  std::unique_ptr<Timer> m_periodicTimer;
   bool m_running = false;
   bool m_loopRunning = false;
   int m_loopGeneration = 0;

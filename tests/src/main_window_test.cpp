@@ -1,16 +1,41 @@
 #include "src/app_config.h"
 #include "src/main_window_setup.h"
+#include "ui/frame/app_services.h"
 #include "ui/frame/main_window.h"
+
+#include "data/store/local_record_store.h"
+#include "data/sync/memory_record_store.h"
+#include "data/sync/sync_fixtures.h"
+#include "support/await_store.h"
+#include "support/fake_host.h"
+#include "support/manual_clock.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace kelvora {
 namespace {
 
-TEST(MainWindow, OpensWithConfiguredTitleAndSizes) {
+// The window over the run's services, built as main() builds them but on the test's parts.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static AppServices::Options options(KeyValueStorage& storage) {
+    AppServices::Options options;
+    options.clock = std::make_unique<test::ManualClock>();
+    options.store = std::make_unique<LocalRecordStore>(storage);
+    return options;
+  }
+
+  MemoryKeyValueStorage storage;
+  test::FakeHost host;
+  AppServices services{&host, storage, options(storage)};
+  MainWindow window{services};
+};
+
+TEST_F(MainWindowTest, OpensWithConfiguredTitleAndSizes) {
   const AppConfig config = buildAppConfig();
-  MainWindow window;
   applyWindowConfig(window, config.mainWindow);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -23,10 +48,29 @@ TEST(MainWindow, OpensWithConfiguredTitleAndSizes) {
   EXPECT_EQ(window.size(), QSize(1024, 700));
 }
 
+TEST_F(MainWindowTest, ClosingWithAWaitingEditSavesItFirst) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // A screen whose save is still waiting for its delay.
+  const CompetitionRecord record = test::sampleRecord();
+  QObject screen;
+  services.queue().addPendingFlush(&screen, [&] {
+    services.edits().saveNewRecord(record, [](const StoreResult<HostDone>&) {});
+  });
+
+  window.close();
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_TRUE(test::waitFor([&] { return !window.isVisible(); }));
+  const auto stored = test::BlockingStore(services.store()).get(record.id);
+  ASSERT_TRUE(stored.ok());
+  EXPECT_TRUE(stored.value().has_value());
+}
+
 TEST(AppConfig, ProductAndPackage) {
   const AppConfig config = buildAppConfig();
   EXPECT_EQ(config.version, QStringLiteral("0.1.9"));
-  EXPECT_EQ(config.packageDescription, QStringLiteral("Kelvora - bank angling competition scoring"));
+  EXPECT_EQ(config.packageDescription,
+            QStringLiteral("Kelvora - bank angling competition scoring"));
   ASSERT_EQ(config.updater.endpoints.size(), 1);
   EXPECT_TRUE(config.updater.endpoints.front().endsWith(QStringLiteral("/updates/latest.json")));
 }

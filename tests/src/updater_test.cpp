@@ -5,7 +5,7 @@
 #include "src/process_control.h"
 #include "src/update_manifest.h"
 #include "support/await_host.h"
-#include "support/reference_server/reference_server.h"
+#include "devserver/reference_server.h"
 #include "update_packages.h"
 #include "update_signing.h"
 

@@ -5,10 +5,16 @@
 
 namespace kelvora {
 
+class AppServices;
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
 public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // The services must outlive the window. Closing the window waits for the writes still due.
+  explicit MainWindow(AppServices& services, QWidget* parent = nullptr);
+
+private:
+  AppServices& m_services;
 };
 
 }  // namespace kelvora

@@ -1,7 +1,6 @@
 #include "ui/widgets/pdf_button.h"
 
 #include "core/model/file_names.h"
-#include "data/publish/file_helpers.h"
 #include "ui/reports/reports.h"
 #include "ui/texts/language.h"
 #include "ui/widgets/theme.h"
@@ -69,9 +68,11 @@ struct PdfButton::Built {
   std::optional<QString> error;
 };
 
-PdfButton::PdfButton(ExportsProvider exports, const LanguageProvider* language, QWidget* parent)
+PdfButton::PdfButton(ExportsProvider exports, FileHelpers files, const LanguageProvider* language,
+                     QWidget* parent)
     : QWidget(parent),
       m_exports(std::move(exports)),
+      m_files(std::move(files)),
       m_language(language),
       m_button(new QPushButton(this)),
       m_showInFolder(new QPushButton(this)),
@@ -155,7 +156,7 @@ void PdfButton::saveBuilt(const Built& built) {
   if (built.error) return end(std::nullopt, built.error);
   const QString fileName = QString::fromStdString(safeFileName(m_title.toStdString(), "pdf"));
   const FileFilter filter{QStringLiteral("PDF"), {QStringLiteral("pdf")}};
-  saveFile(fileName, built.bytes, filter, [self = QPointer<PdfButton>(this)](HostResult<SavedPath> saved) {
+  m_files.saveFile(fileName, built.bytes, filter, [self = QPointer<PdfButton>(this)](HostResult<SavedPath> saved) {
     if (!self) return;
     if (!saved.ok()) return self->end(std::nullopt, hostFailure(saved.error()));
     // A cancel (none) and a browser-style download (empty) leave nothing to show.
@@ -176,7 +177,7 @@ void PdfButton::end(std::optional<QString> savedPath, std::optional<QString> err
 void PdfButton::reveal() {
   if (!m_savedPath) return;
   // Showing the folder is a convenience: the file is saved, so a failure here is not reported.
-  revealInFolder(*m_savedPath, [](HostResult<HostDone>) {});
+  m_files.revealInFolder(*m_savedPath, [](HostResult<HostDone>) {});
 }
 
 void PdfButton::render() {

@@ -2,6 +2,8 @@
 // thread, asks where to save it, writes it and then offers to show the file in its folder.
 #pragma once
 
+#include "data/host/file_helpers.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
@@ -35,7 +37,9 @@ public:
   // thread at every click.
   using ExportsProvider = std::function<const ReportExports&()>;
 
-  PdfButton(ExportsProvider exports, const LanguageProvider* language, QWidget* parent = nullptr);
+  // Saves and reveals through `files`.
+  PdfButton(ExportsProvider exports, FileHelpers files, const LanguageProvider* language,
+            QWidget* parent = nullptr);
   ~PdfButton() override;
 
   // The report's name on the button.
@@ -74,6 +78,7 @@ private:
   void render();
 
   ExportsProvider m_exports;
+  FileHelpers m_files;
   QPointer<const LanguageProvider> m_language;
   QString m_label;
   QString m_title;

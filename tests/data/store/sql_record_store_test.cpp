@@ -3,6 +3,7 @@
 #include "data/store/local_record_store.h"
 #include "support/await_store.h"
 #include "support/fake_host.h"
+#include "support/manual_clock.h"
 #include "support/store_records.h"
 
 #include <gtest/gtest.h>
@@ -150,14 +151,14 @@ TEST(SqlRecordStoreStatements, BindsTheValuesAsTheTablesHoldThem) {
 
 TEST(CreateRecordStore, DatabaseWithAHostLocalStorageWithout) {
   MemoryKeyValueStorage storage;
+  test::ManualClock clock;
   {
     test::FakeHost host;
-    ScopedHostWiring wiring(&host);
-    auto store = createRecordStore(storage);
+    auto store = createRecordStore(&host, storage, clock);
     EXPECT_TRUE(dynamic_cast<SqlRecordStore*>(store.get()));
     EXPECT_EQ(host.calls, QStringList{QStringLiteral("dbLoad")});
   }
-  auto store = createRecordStore(storage);
+  auto store = createRecordStore(nullptr, storage, clock);
   EXPECT_TRUE(dynamic_cast<LocalRecordStore*>(store.get()));
   ASSERT_TRUE(BlockingStore(*store).write(StoreBatch().setSyncState("c1", 2)).ok());
   EXPECT_TRUE(storage.getItem(QString::fromLatin1(kSyncStateKey)));

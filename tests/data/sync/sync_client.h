@@ -13,7 +13,7 @@
 #include "support/await_call.h"
 #include "support/await_store.h"
 #include "support/fake_host.h"
-#include "support/manual_sync_clock.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ class SyncClient {
   WriteQueue queue;
   HttpClient http;
   SessionState sessions{&host, storage};
-  ManualSyncClock clock;
+  ManualClock clock;
   SyncLoop loop{{store, queue, http, sessions, storage, clock}};
   LocalEdits edits{store, queue, sessionWiring(sessions, [this](int ms) { loop.scheduleSync(ms); })};
   BlockingStore blocking{store};

@@ -2,8 +2,6 @@
 
 #include "data/sync/memory_record_store.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,45 +109,5 @@ TEST(WriteQueue, ForgetsThePendingFlushOfAGoneOwner) {
   EXPECT_EQ(flushes, 0);
 }
 
-// Stands in for a window: close() sends it a close event and closes when nobody refused it.
-class FakeWindow : public QObject {
-  Q_OBJECT
-
- public:
-  bool closed = false;
-  int closeAttempts = 0;
-
-  Q_SLOT void close() {
-    ++closeAttempts;
-    QEvent event(QEvent::Close);
-    QCoreApplication::sendEvent(this, &event);
-    if (event.isAccepted()) closed = true;
-  }
-};
-
-TEST(CloseGuard, ClosesTheWindowOnlyOnceTheQueueHasRunDry) {
-  WriteQueue queue;
-  FakeWindow window;
-  new CloseGuard(queue, &window);
-  bool written = false;
-  queue.addPendingFlush(&window, [&] {
-    queue.enqueue([&](WriteQueue::Finished finished) {
-      QTimer::singleShot(20, [&, finished] {
-        written = true;
-        finished();
-      });
-    });
-  });
-
-  window.close();
-  EXPECT_FALSE(window.closed);
-  window.close();  // a second click while waiting changes nothing
-  ASSERT_TRUE(waitFor([&] { return window.closed; }));
-  EXPECT_TRUE(written);
-  EXPECT_EQ(window.closeAttempts, 3);
-}
-
 }  // namespace
 }  // namespace kelvora
-
-#include "write_queue_test.moc"

@@ -44,7 +44,7 @@ const QString kSavedPath = QStringLiteral("/home/official/Reports/Vaal Dam 2026 
 
 class PdfButtonTest : public ::testing::Test {
 protected:
-  PdfButtonTest() : language(storage), wiring(&host) {
+  PdfButtonTest() : language(storage) {
     language.setLang(Language::en);
     host.dialogAnswer = kSavedPath;
     button.setLabel(QStringLiteral("Team results"));
@@ -78,10 +78,10 @@ protected:
   MemoryKeyValueStorage storage;
   LanguageProvider language;
   SaveDialogHost host;
-  ScopedHostWiring wiring;
   ReportExports exports;
   std::atomic<int> makes = 0;
-  PdfButton button{[this]() -> const ReportExports& { return exports; }, &language};
+  PdfButton button{[this]() -> const ReportExports& { return exports; }, FileHelpers(&host),
+                   &language};
 };
 
 TEST_F(PdfButtonTest, SavesUnderTheCleanedTitleAndShowsTheFileInItsFolder) {
@@ -175,7 +175,7 @@ TEST_F(PdfButtonTest, AFailureShowsItsMessageAndTheButtonWorksAgain) {
 
 TEST_F(PdfButtonTest, AFailingExportProviderShowsItsMessage) {
   PdfButton failing([]() -> const ReportExports& { throw std::runtime_error("report module missing"); },
-                    &language);
+                    FileHelpers(&host), &language);
   failing.setLabel(QStringLiteral("Medals"));
   failing.show();
   QSignalSpy ended(&failing, &PdfButton::finished);
@@ -244,7 +244,8 @@ TEST_F(PdfButtonTest, WorkingAndDisabledWhileTheReportBuilds) {
 TEST_F(PdfButtonTest, AButtonClosedWhileBuildingSavesNothing) {
   QSemaphore started;
   QSemaphore release;
-  auto closing = std::make_unique<PdfButton>([this]() -> const ReportExports& { return exports; }, &language);
+  auto closing = std::make_unique<PdfButton>([this]() -> const ReportExports& { return exports; },
+                                              FileHelpers(&host), &language);
   closing->setMake([&](const ReportExports&) {
     started.release();
     release.acquire();

@@ -1,24 +1,17 @@
-#include "data/publish/file_helpers.h"
+#include "data/host/file_helpers.h"
+
+#include "data/host/answer_later.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <utility>
 
 namespace kelvora {
 
 namespace {
-
-// Answers after the caller's call has returned, as host operations do.
-template <typename T>
-void answerLater(HostCallback<T> done, HostResult<T> result) {
-  QTimer::singleShot(0, [done = std::move(done), result = std::move(result)]() mutable {
-    done(std::move(result));
-  });
-}
 
 QByteArray bytesOf(const FileContents& contents) {
   if (const QString* text = std::get_if<QString>(&contents)) return text->toUtf8();
@@ -62,11 +55,14 @@ HostResult<SavedPath> download(const QString& fileName, const FileContents& cont
 
 }  // namespace
 
-void saveFile(const QString& fileName, const FileContents& contents, const FileFilter& filter,
-              HostCallback<SavedPath> done, const QString& downloadFolder) {
-  Host* host = wiredHost();
+FileHelpers::FileHelpers(Host* host, QString downloadFolder)
+    : m_host(host), m_downloadFolder(std::move(downloadFolder)) {}
+
+void FileHelpers::saveFile(const QString& fileName, const FileContents& contents,
+                           const FileFilter& filter, HostCallback<SavedPath> done) const {
+  Host* host = m_host;
   if (!host) {
-    answerLater(std::move(done), download(fileName, contents, downloadFolder));
+    answerLater(std::move(done), download(fileName, contents, m_downloadFolder));
     return;
   }
   host->fileSaveDialog(
@@ -87,24 +83,22 @@ void saveFile(const QString& fileName, const FileContents& contents, const FileF
       });
 }
 
-void revealInFolder(const QString& path, HostCallback<HostDone> done) {
-  Host* host = wiredHost();
-  if (path.isEmpty() || !host) {
+void FileHelpers::revealInFolder(const QString& path, HostCallback<HostDone> done) const {
+  if (path.isEmpty() || !m_host) {
     answerLater(std::move(done), HostResult<HostDone>(HostDone{}));
     return;
   }
-  host->fileReveal(QStringList{path}, std::move(done));
+  m_host->fileReveal(QStringList{path}, std::move(done));
 }
 
-void openExternalUrl(const QString& url, HostCallback<HostDone> done) {
-  Host* host = wiredHost();
-  if (!host) {
+void FileHelpers::openExternalUrl(const QString& url, HostCallback<HostDone> done) const {
+  if (!m_host) {
     answerLater(std::move(done),
                 HostResult<HostDone>(HostError{
                     QStringLiteral("Web addresses open only in the desktop application.")}));
     return;
   }
-  host->urlOpen(url, std::move(done));
+  m_host->urlOpen(url, std::move(done));
 }
 
 }  // namespace kelvora

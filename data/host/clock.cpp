@@ -1,4 +1,4 @@
-#include "data/sync/sync_timers.h"
+#include "data/host/clock.h"
 
 #include "core/model/dates.h"
 
@@ -9,9 +9,9 @@
 namespace kelvora {
 namespace {
 
-class QtSyncTimer : public SyncTimer {
+class QtTimer : public Timer {
  public:
-  QtSyncTimer() {
+  QtTimer() {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
       // The callback may restart or stop this timer; keep our own copy while it runs.
       std::function<void()> fire = m_fire;
@@ -34,8 +34,19 @@ class QtSyncTimer : public SyncTimer {
 
 }  // namespace
 
-std::unique_ptr<SyncTimer> QtSyncClock::createTimer() { return std::make_unique<QtSyncTimer>(); }
+std::string Clock::nowIso() const { return isoTimestamp(now()); }
 
-std::string QtSyncClock::now() { return nowIso(); }
+QDateTime Clock::localNow() const {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch());
+  return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::LocalTime);
+}
+
+std::chrono::system_clock::time_point SystemClock::now() const {
+  return std::chrono::system_clock::now();
+}
+
+std::string SystemClock::todayIso() const { return kelvora::todayIso(); }
+
+std::unique_ptr<Timer> SystemClock::createTimer() { return std::make_unique<QtTimer>(); }
 
 }  // namespace kelvora
