@@ -71,7 +71,7 @@ void FakeHost::appVersion(HostCallback<QString> done) {
 
 void FakeHost::updateCheck(int, HostCallback<std::optional<AvailableUpdate>> done) {
   if (begin(QStringLiteral("updateCheck"), done)) {
-    answer<std::optional<AvailableUpdate>>(std::move(done), offeredUpdate);
+    answerLater(std::move(done), offeredUpdate);
   }
 }
 

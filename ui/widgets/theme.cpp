@@ -112,7 +112,7 @@ QLineEdit[overLimit="true"] { background: @overLimitBg; border: 1px solid @overL
 QComboBox QAbstractItemView { background: @card; color: @text; border: 1px solid @border;
   selection-background-color: @accentSoft; selection-color: @text; outline: none; }
 
-QCheckBox, QRadioButton { spacing: 8px; background: transparent; }
+QCheckBox, QRadioButton { spacing: 8px; }
 
 QTabBar { qproperty-drawBase: 0; }
 QTabWidget::pane { border: none; border-top: 1px solid @border; }

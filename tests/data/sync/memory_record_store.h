@@ -101,12 +101,13 @@ class MemoryRecordStore : public RecordStore {
   }
 };
 
-// Runs the event loop until `done` is true or five seconds have passed.
+// Runs the event loop until `done` is true or 30 seconds have passed (a loaded machine under the
+// sanitizers is slow; a passing test never waits that long).
 inline bool waitFor(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
-    if (clock.elapsed() > 5000) return false;
+    if (clock.elapsed() > 30000) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;

@@ -1,6 +1,7 @@
 // Every shared widget on three pages at 1024 by 700 and 1280 by 800, in both themes and both
 // languages, written as pictures to the build folder (gallery/) to be looked at: texts must fit,
 // nothing may overlap, and the dark pictures may hold none of the light theme's surfaces.
+#include "data/host/file_helpers.h"
 #include "data/host/key_value_storage.h"
 #include "ui/reports/reports.h"
 #include "ui/texts/guide_settings.h"
@@ -138,11 +139,13 @@ protected:
 
     auto* rest = new Card;
     rest->body()->addWidget(new WarningBlock(t(TextKey::rulesHaveIssues, {{"count", 2}})));
-    auto* pdf = new PdfButton([this]() -> const ReportExports& { return m_exports; }, &language);
+    auto* pdf = new PdfButton([this]() -> const ReportExports& { return m_exports; }, FileHelpers(nullptr),
+                              &language);
     pdf->setLabel(t(TextKey::teamResults));
     rest->body()->addWidget(pdf);
     auto* failing = new PdfButton(
-        []() -> const ReportExports& { throw std::runtime_error("Could not write Uitslae.pdf"); }, &language);
+        []() -> const ReportExports& { throw std::runtime_error("Could not write Uitslae.pdf"); },
+        FileHelpers(nullptr), &language);
     failing->setLabel(t(TextKey::allResults));
     failing->setSecondary(false);
     failing->build();
