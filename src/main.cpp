@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
     kelvora::applyTheme(app, kelvora::systemTheme(kelvora::PortalColorScheme()));
 
     kelvora::AppServices services(&runtime.host(), runtime.localStorage());
+    // A restart after an update first writes every waiting edit, so the new process finds them.
+    runtime.host().setBeforeRelaunch([&services](auto done) {
+      services.queue().flushAndWait([done = std::move(done)] { done(std::nullopt); });
+    });
     kelvora::MainWindow mainWindow(services);
     window = &mainWindow;
     kelvora::applyWindowConfig(mainWindow, config.mainWindow);
