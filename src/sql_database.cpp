@@ -193,8 +193,9 @@ int refuseAttaching(void*, int action, const char*, const char*, const char*, co
 std::map<int, std::string> readApplied(sqlite3* db) {
   std::unique_ptr<Statement> stmt;
   try {
-    stmt = std::make_unique<Statement>(
-        db, std::string("SELECT version, checksum FROM ") + kBookkeepingTable);
+    std::string sql = "SELECT version, checksum FROM ";
+    sql += kBookkeepingTable;
+    stmt = std::make_unique<Statement>(db, sql);
   } catch (const SqlError& error) {
     damagedBookkeeping(error.what());  // a column is missing
   }
