@@ -20,7 +20,7 @@ inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(),
 
 // An edited field wins over a stored value it could not read and over a remembered absence.
 inline void forget(RawFields& raw, const char* key) {
-  raw.lossy.erase(key);
+  if (raw.lossy.is_object()) raw.lossy.erase(key);  // null when nothing was lossy
   std::erase(raw.missing, key);
 }
 
