@@ -48,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pegs += teams.size();
     if (slotCount(day) > 4 * pegs) std::abort();
   }
+  // A zone's order reaches its highest peg, its gaps open for the teams missing there; a peg
+  // number beyond the slots and the teams is a typing slip and never stretches the order.
   const DrawOrder rebuilt = drawOrderFromLayout(competition);
   for (std::size_t d = 0; d < rebuilt.days.size(); ++d)
     for (const auto& [zone, teams] : rebuilt.days[d])
-      if (teams.size() > slotCount(competition.days[d])) std::abort();
+      if (teams.size() > slotCount(competition.days[d]) + competition.teams.size() + 1) std::abort();
   applyDrawOrder(rules, competition, rebuilt);
   teamsNotInDraw(competition);
   // The competition screen refits only with rules that pass validation; keep to plausible sizes.
