@@ -74,6 +74,7 @@ void Updater::fetchManifest(int endpoint, qint64 deadline,
   // A total deadline: a server that trickles bytes fails as surely as one that says nothing.
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
+  timer->setTimerType(Qt::PreciseTimer);
   connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
   timer->start(int(std::max<qint64>(left, 0)));
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {

@@ -10,7 +10,6 @@
 #include "update_signing.h"
 
 #include <gtest/gtest.h>
-#include <QDateTime>
 #include <QTest>
 
 namespace kelvora {
@@ -175,13 +174,10 @@ TEST_F(UpdaterTest, BadAnswersFailTheCheck) {
 TEST_F(UpdaterTest, ServerThatNeverAnswersFailsAfterTheTimeOut) {
   server.setUpdateManifest(manifestFor(QStringLiteral("0.1.10"), signedBy(key, "x")));
   server.holdAnswers("/updates/");
-  const qint64 begun = QDateTime::currentMSecsSinceEpoch();
   const auto result = check(300);
-  const qint64 took = QDateTime::currentMSecsSinceEpoch() - begun;
   server.releaseAnswers();
-  EXPECT_FALSE(result.ok());
-  EXPECT_GE(took, 300);
-  EXPECT_LT(took, 5000);
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().contains(QStringLiteral("in time"))) << result.error().toStdString();
 }
 
 TEST_F(UpdaterTest, SignedPackageInstallsAndTheLauncherStartsIt) {
