@@ -1,0 +1,61 @@
+// What the competition screen and its tabs agree on: a tab shows the edited record and hands
+// every change back as a function of the old value; the screen applies, saves and re-shows it.
+#pragma once
+
+#include "core/model/competition.h"
+#include "core/model/rule_set.h"
+#include "core/scoring/competition_results.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace kelvora {
+
+class AppServices;
+
+using CompetitionChange = std::function<Competition(const Competition&)>;
+using RuleSetChange = std::function<RuleSet(const RuleSet&)>;
+
+// Everything a tab shows; the pointers stay valid until the next showRecord.
+struct CompetitionView {
+  const CompetitionRecord* record = nullptr;
+  const CompetitionResults* results = nullptr;  // the results of record (without days when those fail)
+  bool readOnly = false;                        // a viewer: fields take no input, changes are dropped
+  bool hasCatches = false;                      // some day holds a fish or a weight
+};
+
+// A tab's ways back to the screen. The screen drops both for a read-only user.
+struct CompetitionTabActions {
+  std::function<void(CompetitionChange)> changeCompetition;
+  std::function<void(RuleSetChange)> changeRules;
+};
+
+class CompetitionTab : public QWidget {
+  Q_OBJECT
+public:
+  CompetitionTab(AppServices& services, CompetitionTabActions actions, QWidget* parent = nullptr)
+      : QWidget(parent), m_services(services), m_actions(std::move(actions)) {}
+
+  // Called after every change of the record, on every keystroke: update in place, cheaply, and
+  // never take the focus from the field being typed in.
+  virtual void showRecord(const CompetitionView& view) = 0;
+
+  // The tab is shown again: it starts afresh (forgets a chosen day, open questions, undo, folds).
+  virtual void reset() {}
+
+protected:
+  AppServices& services() const { return m_services; }
+  void changeCompetition(CompetitionChange change) const {
+    if (m_actions.changeCompetition) m_actions.changeCompetition(std::move(change));
+  }
+  void changeRules(RuleSetChange change) const {
+    if (m_actions.changeRules) m_actions.changeRules(std::move(change));
+  }
+
+private:
+  AppServices& m_services;
+  CompetitionTabActions m_actions;
+};
+
+}  // namespace kelvora
