@@ -7,10 +7,10 @@
 #include "data/host/key_value_storage.h"
 #include "ui/texts/language.h"
 #include "ui/widgets/theme.h"
+#include "support/ui/screen_pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,23 +21,10 @@
 namespace kelvora {
 namespace {
 
-void expectTextsFit(QWidget& root, const QString& name) {
-  for (QWidget* widget : root.findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(&root)) continue;
-    const auto* text = qobject_cast<QLabel*>(widget);
-    if ((text && !text->wordWrap() && !text->text().isEmpty()) || qobject_cast<QAbstractButton*>(widget)) {
-      EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
-          << name.toStdString() << ": " << widget->metaObject()->className() << " cut";
-    }
-  }
-}
-
 TEST(RulesEditorGallery, BuiltInSetsInBothThemesAndLanguages) {
   MemoryKeyValueStorage storage;
   LanguageProvider language(storage);
   installInterFont(*qApp);
-  const QString folder = QStringLiteral(KELVORA_BINARY_DIR "/gallery");
-  QDir().mkpath(folder);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
     for (const Language lang : {Language::af, Language::en}) {
@@ -63,13 +50,13 @@ TEST(RulesEditorGallery, BuiltInSetsInBothThemesAndLanguages) {
         page.resize(1024, 700);
         page.show();
         QApplication::processEvents();
-        expectTextsFit(page, name);
-        EXPECT_TRUE(page.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-top.png")));
+        test::expectTextsFit(page, name);
+        EXPECT_TRUE(test::savePicture(page.grab().toImage(), name + QStringLiteral("-top")));
         QScrollBar* bar = scroll->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         QApplication::processEvents();
-        EXPECT_TRUE(page.grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-middle.png")));
-        EXPECT_TRUE(inner->grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-whole.png")));
+        EXPECT_TRUE(test::savePicture(page.grab().toImage(), name + QStringLiteral("-middle")));
+        EXPECT_TRUE(test::savePicture(inner->grab().toImage(), name + QStringLiteral("-whole")));
       }
     }
   }

@@ -17,6 +17,7 @@
 #include "ui/widgets/pdf_button.h"
 #include "ui/widgets/row_meaning.h"
 #include "ui/widgets/theme.h"
+#include "support/ui/screen_pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -239,56 +240,12 @@ protected:
       painter.drawImage(0, 0, dialog->grab().toImage());
     }
     for (QWidget* shown : {&page, static_cast<QWidget*>(dialog)}) {
-      if (shown) expectFittingAndApart(*shown, name);
+      if (shown) test::expectFittingAndApart(*shown, name);
     }
-    if (appliedTheme() == Theme::dark) expectNoLightSurfaces(picture, name);
-    const QString folder = QStringLiteral(KELVORA_BINARY_DIR "/gallery");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    if (appliedTheme() == Theme::dark) test::expectNoLightSurfaces(picture, name);
+    EXPECT_TRUE(test::savePicture(picture, name));
     if (dialog) dialog->dismiss();
     m_invalid = nullptr;
-  }
-
-  // Every one-line text is as wide as it needs; widgets side by side in a layout do not overlap.
-  static void expectFittingAndApart(QWidget& root, const QString& name) {
-    for (QWidget* widget : root.findChildren<QWidget*>()) {
-      if (!widget->isVisibleTo(&root)) continue;
-      const auto* text = qobject_cast<QLabel*>(widget);
-      if ((text && !text->wordWrap() && !text->text().isEmpty()) || qobject_cast<QAbstractButton*>(widget)) {
-        EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
-            << name.toStdString() << ": " << widget->metaObject()->className() << " cut";
-      }
-      if (!widget->layout()) continue;
-      QList<QWidget*> children;
-      for (int i = 0; i < widget->layout()->count(); ++i) {
-        QWidget* child = widget->layout()->itemAt(i)->widget();
-        if (child && child->isVisibleTo(&root)) children.append(child);
-      }
-      for (int i = 0; i < children.size(); ++i) {
-        for (int j = i + 1; j < children.size(); ++j) {
-          EXPECT_FALSE(children[i]->geometry().intersects(children[j]->geometry()))
-              << name.toStdString() << ": " << children[i]->metaObject()->className() << " over "
-              << children[j]->metaObject()->className();
-        }
-      }
-    }
-  }
-
-  static void expectNoLightSurfaces(const QImage& picture, const QString& name) {
-    const ThemeColours& light = themeColours(Theme::light);
-    QRect leftovers;
-    for (int y = 0; y < picture.height(); ++y) {
-      for (int x = 0; x < picture.width(); ++x) {
-        const QRgb pixel = picture.pixel(x, y) | 0xff000000;
-        // Brighter than any dark-theme text, so no smoothed letter can give them.
-        if (pixel == light.card.rgb() || pixel == light.bg.rgb()) {
-          leftovers |= QRect(x, y, 1, 1);
-        }
-      }
-    }
-    EXPECT_TRUE(leftovers.isEmpty()) << name.toStdString() << ": light pixels within (" << leftovers.x()
-                                     << ", " << leftovers.y() << ") " << leftovers.width() << " by "
-                                     << leftovers.height();
   }
 
   MemoryKeyValueStorage storage;
