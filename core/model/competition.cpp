@@ -171,4 +171,13 @@ CompetitionRecord newRecord(const std::string& name, const RuleSet& rules, Compe
   return record;
 }
 
+bool hasCatches(const Competition& competition) {
+  for (const auto& day : competition.days) {
+    for (const auto& entry : day.catches) {
+      if (entry.second.fish != 0 || entry.second.weightKg != 0) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace kelvora

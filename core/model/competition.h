@@ -152,4 +152,7 @@ CompetitionRecord newRecord(const std::string& name, const RuleSet& rules, Compe
 CompetitionRecord newRecord(const std::string& name, const RuleSet& rules, Competition competition,
                             std::string id, const std::string& now);
 
+// Whether some day holds a catch whose fish count or weight is not zero.
+bool hasCatches(const Competition& competition);
+
 }  // namespace kelvora
