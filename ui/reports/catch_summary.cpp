@@ -38,26 +38,26 @@ DayLayout dayLayout(const RuleSet& rules, const ReportTranslate& t) {
   const bool grouped = !layout.groups.empty();
 
   auto& styles = layout.options.columnStyles;
-  const auto add = [&](const char* key, CellStyle style) {
+  const auto add = [&](TextKey key, CellStyle style) {
     styles[int(layout.heads.size())] = style;
     layout.heads << reportText(t, key);
   };
-  add("peg", fixedColumn(10));
-  layout.heads << reportText(t, "angler");
-  add("pdfNo", fixedColumn(13, HAlign::Right));
-  add("team", fixedColumn(26));
+  add(TextKey::peg, fixedColumn(10));
+  layout.heads << reportText(t, TextKey::angler);
+  add(TextKey::pdfNo, fixedColumn(13, HAlign::Right));
+  add(TextKey::team, fixedColumn(26));
   const size_t catchColumns = std::max<size_t>(1, layout.groups.size());
   for (size_t i = 0; i < catchColumns; ++i) {
-    add("fish", fixedColumn(grouped ? 8 : 10, HAlign::Right));
-    add("pdfWeight", fixedColumn(grouped ? 14 : 16, HAlign::Right));
+    add(TextKey::fish, fixedColumn(grouped ? 8 : 10, HAlign::Right));
+    add(TextKey::pdfWeight, fixedColumn(grouped ? 14 : 16, HAlign::Right));
   }
-  add("pdfCatchPts", fixedColumn(13, HAlign::Right));
+  add(TextKey::pdfCatchPts, fixedColumn(13, HAlign::Right));
   if (layout.handicaps) {
-    add("pdfHandicap", fixedColumn(11, HAlign::Right));
-    add("pdfAdjusted", fixedColumn(15, HAlign::Right));
+    add(TextKey::pdfHandicap, fixedColumn(11, HAlign::Right));
+    add(TextKey::pdfAdjusted, fixedColumn(15, HAlign::Right));
   }
-  add("pdfZonePts", fixedColumn(11, HAlign::Right));
-  add("pdfPenalty", fixedColumn(9, HAlign::Right));
+  add(TextKey::pdfZonePts, fixedColumn(11, HAlign::Right));
+  add(TextKey::pdfPenalty, fixedColumn(9, HAlign::Right));
 
   if (grouped) {
     const std::string lang = reportLanguage(t).toStdString();
@@ -114,7 +114,7 @@ TableRow slotRow(const CompetitionRecord& record, const RecordIndex& index, cons
 
 void dayPage(ReportDocument& doc, const CompetitionRecord& record, const CompetitionResults& results,
              const ReportTranslate& t, const DayLayout& layout, const CompetitionDay& day) {
-  doc.header(reportText(t, "catchSummary") + QStringLiteral(" \u00b7 ") + reportText(t, "day") + u' ' +
+  doc.header(reportText(t, TextKey::catchSummary) + QStringLiteral(" \u00b7 ") + reportText(t, TextKey::day) + u' ' +
              QString::number(day.day));
   const RecordIndex index = recordIndex(record);
   const auto slots = results.slots.find(day.day);
@@ -135,22 +135,22 @@ void dayPage(ReportDocument& doc, const CompetitionRecord& record, const Competi
 
 void totalsPage(ReportDocument& doc, const CompetitionRecord& record, const CompetitionResults& results,
                 const ReportTranslate& t) {
-  doc.header(reportText(t, "catchSummary") + QStringLiteral(" \u00b7 ") + reportText(t, "totals"));
+  doc.header(reportText(t, TextKey::catchSummary) + QStringLiteral(" \u00b7 ") + reportText(t, TextKey::totals));
   const RecordIndex index = recordIndex(record);
   const int decimals = record.rules.catchRules.weightDecimals;
   const auto& days = record.competition.days;
   const bool dayColumns = days.size() <= kMaxTotalsDays;
 
-  QStringList heads{reportText(t, "position"), reportText(t, "angler"), reportText(t, "team")};
+  QStringList heads{reportText(t, TextKey::position), reportText(t, TextKey::angler), reportText(t, TextKey::team)};
   TableOptions options;
   options.columnStyles = {{0, fixedColumn(10, HAlign::Right)}, {2, fixedColumn(26)}};
   if (dayColumns) {
     for (const CompetitionDay& day : days) {
       options.columnStyles[int(heads.size())] = fixedColumn(20, HAlign::Right);
-      heads << reportText(t, "day") + u' ' + QString::number(day.day) + u'\n' + reportText(t, "fishKg");
+      heads << reportText(t, TextKey::day) + u' ' + QString::number(day.day) + u'\n' + reportText(t, TextKey::fishKg);
     }
   }
-  for (const auto& [key, width] : {std::pair{"fish", 10.0}, {"pdfWeight", 16.0}, {"points", 12.0}}) {
+  for (const auto& [key, width] : {std::pair{TextKey::fish, 10.0}, {TextKey::pdfWeight, 16.0}, {TextKey::points, 12.0}}) {
     options.columnStyles[int(heads.size())] = fixedColumn(width, HAlign::Right);
     heads << reportText(t, key);
   }

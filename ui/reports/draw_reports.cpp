@@ -14,10 +14,10 @@ TableRow drawRow(const Slot& slot, const QString& subZone, const RecordIndex& in
   switch (slot.kind) {
     case SlotKind::Filler:
       return {QStringLiteral("x"), subZone,
-              reportText(t, "filler", {{QStringLiteral("peg"), QString::fromStdString(slot.sourcePeg.value_or(""))}}),
+              reportText(t, TextKey::filler, {{QStringLiteral("peg"), QString::fromStdString(slot.sourcePeg.value_or(""))}}),
               QString()};
     case SlotKind::Empty:
-      return {QString::fromStdString(slot.peg), subZone, QString(), reportText(t, "emptyPeg")};
+      return {QString::fromStdString(slot.peg), subZone, QString(), reportText(t, TextKey::emptyPeg)};
     case SlotKind::Angler:
       break;
   }
@@ -41,15 +41,15 @@ TableOptions drawTableOptions() {
 QByteArray drawPdf(const CompetitionRecord& record, const ReportTranslate& t, const std::vector<int>& days) {
   ReportDocument doc(reportHeading(record, t), t);
   const RecordIndex index(record);
-  const QStringList heads = {reportText(t, "peg"), reportText(t, "pdfSubZone"), reportText(t, "team"),
-                             reportText(t, "angler")};
+  const QStringList heads = {reportText(t, TextKey::peg), reportText(t, TextKey::pdfSubZone), reportText(t, TextKey::team),
+                             reportText(t, TextKey::angler)};
   const TableOptions options = drawTableOptions();
   const QString dot = QStringLiteral(" \u00b7 ");
   bool first = true;
   for (const int number : days) {
     if (!first) doc.newPage();
     first = false;
-    doc.header(reportText(t, "draw") + dot + reportText(t, "day") + u' ' + QString::number(number));
+    doc.header(reportText(t, TextKey::draw) + dot + reportText(t, TextKey::day) + u' ' + QString::number(number));
     const CompetitionDay* day = dayByNumber(record.competition, number);
     if (!day) continue;
     for (const std::string& zone : record.rules.structure.zones) {
@@ -61,7 +61,7 @@ QByteArray drawPdf(const CompetitionRecord& record, const ReportTranslate& t, co
         const QString subZoneText = QString::number(subZone.index);
         for (const Slot& slot : subZone.slots) rows.push_back(drawRow(slot, subZoneText, index, t));
       }
-      doc.table(heads, rows, options, reportText(t, "zone") + u' ' + QString::fromStdString(zone));
+      doc.table(heads, rows, options, reportText(t, TextKey::zone) + u' ' + QString::fromStdString(zone));
     }
   }
   return doc.finish();

@@ -17,13 +17,13 @@ void uncategorisedNote(ReportDocument& doc, const MedalResult& medals, const Rec
   if (medals.uncategorised.empty()) return;
   QString names;
   if (medals.uncategorised.size() > kMostNamesInNote) {
-    names = reportText(t, "anglerCount", {{QStringLiteral("count"), qlonglong(medals.uncategorised.size())}});
+    names = reportText(t, TextKey::anglerCount, {{QStringLiteral("count"), qlonglong(medals.uncategorised.size())}});
   } else {
     QStringList list;
     for (const AnglerResult& a : medals.uncategorised) list << index.anglerName(a.anglerId);
     names = list.join(QStringLiteral(", "));
   }
-  doc.note(reportText(t, "uncategorisedNote", {{QStringLiteral("names"), names}}));
+  doc.note(reportText(t, TextKey::uncategorisedNote, {{QStringLiteral("names"), names}}));
 }
 
 void medalTable(ReportDocument& doc, const MedalResult& medals, const ReportTranslate& t) {
@@ -38,27 +38,27 @@ void medalTable(ReportDocument& doc, const MedalResult& medals, const ReportTran
                           {3, fixedColumn(18, HAlign::Right)},
                           {4, fixedColumn(18, HAlign::Right)},
                           {5, fixedColumn(16, HAlign::Right)}};
-  doc.table({reportText(t, "position"), reportText(t, "region"), reportText(t, "medal_gold"),
-             reportText(t, "medal_silver"), reportText(t, "medal_bronze"), reportText(t, "total")},
-            rows, options, reportText(t, "medalTable"));
+  doc.table({reportText(t, TextKey::position), reportText(t, TextKey::region), reportText(t, TextKey::medal_gold),
+             reportText(t, TextKey::medal_silver), reportText(t, TextKey::medal_bronze), reportText(t, TextKey::total)},
+            rows, options, reportText(t, TextKey::medalTable));
 }
 
 void categoryTable(ReportDocument& doc, const MedalCategory& category, const RecordIndex& index, int decimals,
                    const ReportTranslate& t) {
-  const QString title = reportText(t, "categoryEntrants", {{QStringLiteral("n"), QString::fromStdString(category.category)},
+  const QString title = reportText(t, TextKey::categoryEntrants, {{QStringLiteral("n"), QString::fromStdString(category.category)},
                                                            {QStringLiteral("count"), category.entrants}});
   TableOptions options;
   options.columnStyles[0] = fixedColumn(20);
   if (category.medallists.empty()) {
-    const TableRow row{TableCell::record(pdfText(reportText(t, "noCategoryAnglers")), {}, 2)};
-    doc.table({reportText(t, "medal"), reportText(t, "angler")}, {row}, options, title);
+    const TableRow row{TableCell::record(pdfText(reportText(t, TextKey::noCategoryAnglers)), {}, 2)};
+    doc.table({reportText(t, TextKey::medal), reportText(t, TextKey::angler)}, {row}, options, title);
     return;
   }
   std::vector<TableRow> rows;
   for (const Medallist& m : category.medallists) {
     const std::string medalKey = "medal_" + std::string(kMedalNames[int(m.medal)]);
     const AnglerResult& r = m.result;
-    rows.push_back({reportText(t, medalKey.c_str()), index.anglerName(r.anglerId), index.teamName(r.teamId),
+    rows.push_back({reportTextOf(t, medalKey.c_str()), index.anglerName(r.anglerId), index.teamName(r.teamId),
                     numberText(r.position), numberText(r.totalPoints), numberText(r.totalFish),
                     weightText(r.totalWeightKg, decimals)});
   }
@@ -66,8 +66,8 @@ void categoryTable(ReportDocument& doc, const MedalCategory& category, const Rec
   options.columnStyles[4] = fixedColumn(14, HAlign::Right);
   options.columnStyles[5] = fixedColumn(12, HAlign::Right);
   options.columnStyles[6] = fixedColumn(22, HAlign::Right);
-  doc.table({reportText(t, "medal"), reportText(t, "angler"), reportText(t, "team"), reportText(t, "position"),
-             reportText(t, "points"), reportText(t, "fish"), reportText(t, "pdfWeight")},
+  doc.table({reportText(t, TextKey::medal), reportText(t, TextKey::angler), reportText(t, TextKey::team), reportText(t, TextKey::position),
+             reportText(t, TextKey::points), reportText(t, TextKey::fish), reportText(t, TextKey::pdfWeight)},
             rows, options, title);
 }
 
@@ -75,7 +75,7 @@ void categoryTable(ReportDocument& doc, const MedalCategory& category, const Rec
 
 QByteArray medalsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "medals"));
+  doc.header(reportText(t, TextKey::medals));
   const std::optional<MedalResult> medals = computeMedals(record.rules, record.competition, results);
   if (medals) {
     const RecordIndex index(record);

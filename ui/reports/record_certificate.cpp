@@ -26,13 +26,13 @@ QString millimetres(const std::optional<double>& mm, int decimals) {
 
 QString juniorClassText(const ReportTranslate& t, std::optional<JuniorAgeClass> junior) {
   if (!junior) return {};
-  return reportText(t, *junior == JuniorAgeClass::U13 ? "recordU13" : "recordJunior");
+  return reportText(t, *junior == JuniorAgeClass::U13 ? TextKey::recordU13 : TextKey::recordJunior);
 }
 
 QString lineClassText(const ReportTranslate& t, std::optional<LineClass> lineClass) {
   if (!lineClass) return {};
   const std::string key = "line_" + std::string(kLineClassNames[size_t(*lineClass)]);
-  return reportText(t, key.c_str());
+  return reportTextOf(t, key.c_str());
 }
 
 const HeavyFish* findHeavyFish(const Competition& competition, const std::string& id) {
@@ -48,7 +48,7 @@ const HeavyFish* findHeavyFish(const Competition& competition, const std::string
 QByteArray recordCertificatePdf(const CompetitionRecord& record, const std::string& heavyFishId,
                                 const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "recordCertificate"));
+  doc.header(reportText(t, TextKey::recordCertificate));
   const Competition& competition = record.competition;
   const HeavyFish* fish = findHeavyFish(competition, heavyFishId);
   if (!fish) return doc.finish();
@@ -63,24 +63,24 @@ QByteArray recordCertificatePdf(const CompetitionRecord& record, const std::stri
 
   // Without a date the official writes it on the line; the day in brackets still helps him.
   QString date = orFillLine(QString::fromStdString(catchDate.value_or(std::string())));
-  if (fish->day) date += QStringLiteral(" (") + reportText(t, "day") + u' ' + numberText(*fish->day) + u')';
+  if (fish->day) date += QStringLiteral(" (") + reportText(t, TextKey::day) + u' ' + numberText(*fish->day) + u')';
 
-  const std::vector<std::pair<const char*, QString>> rows = {
-      {"competition", QString::fromStdString(record.name)},
-      {"venue", QString::fromStdString(competition.venue.value_or(std::string()))},
-      {"recordDate", date},
-      {"angler", angler ? QString::fromStdString(angler->name) : QString()},
-      {"trevanNumber", angler && angler->affiliationNo ? QString::number(*angler->affiliationNo) : QString()},
-      {"team", team ? QString::fromStdString(team->name) : QString()},
-      {"recordAgeClass", juniorClassText(t, junior)},
-      {"species", QString::fromStdString(speciesDisplayName(fish->species, reportLanguage(t).toStdString()))},
-      {"weight", fixedText(fish->weightKg, record.rules.catchRules.weightDecimals)},
-      {"recordLength", millimetres(claim.lengthMm, 0)},
-      {"recordGirth", millimetres(claim.girthMm, 0)},
-      {"recordLine", millimetres(claim.lineMm, 2)},
-      {"recordWeighedAtOnce", reportText(t, claim.weighedAtOnce ? "yes" : "no")},
-      {"recordLineClass", lineClassText(t, recordLineClass(fish->record))},
-      {"recordOfficial", QString::fromStdString(claim.official.value_or(std::string()))},
+  const std::vector<std::pair<TextKey, QString>> rows = {
+      {TextKey::competition, QString::fromStdString(record.name)},
+      {TextKey::venue, QString::fromStdString(competition.venue.value_or(std::string()))},
+      {TextKey::recordDate, date},
+      {TextKey::angler, angler ? QString::fromStdString(angler->name) : QString()},
+      {TextKey::trevanNumber, angler && angler->affiliationNo ? QString::number(*angler->affiliationNo) : QString()},
+      {TextKey::team, team ? QString::fromStdString(team->name) : QString()},
+      {TextKey::recordAgeClass, juniorClassText(t, junior)},
+      {TextKey::species, QString::fromStdString(speciesDisplayName(fish->species, reportLanguage(t).toStdString()))},
+      {TextKey::weight, fixedText(fish->weightKg, record.rules.catchRules.weightDecimals)},
+      {TextKey::recordLength, millimetres(claim.lengthMm, 0)},
+      {TextKey::recordGirth, millimetres(claim.girthMm, 0)},
+      {TextKey::recordLine, millimetres(claim.lineMm, 2)},
+      {TextKey::recordWeighedAtOnce, reportText(t, claim.weighedAtOnce ? TextKey::yes : TextKey::no)},
+      {TextKey::recordLineClass, lineClassText(t, recordLineClass(fish->record))},
+      {TextKey::recordOfficial, QString::fromStdString(claim.official.value_or(std::string()))},
   };
   std::vector<std::pair<QString, QString>> values;
   values.reserve(rows.size());
@@ -88,10 +88,10 @@ QByteArray recordCertificatePdf(const CompetitionRecord& record, const std::stri
   doc.keyValues(values);
 
   doc.setY(doc.y() + kBeforeSignatures);
-  doc.keyValues({{reportText(t, "recordOfficialSignature"), underscores(kSignatureLine)},
-                 {reportText(t, "recordAnglerSignature"), underscores(kSignatureLine)}});
+  doc.keyValues({{reportText(t, TextKey::recordOfficialSignature), underscores(kSignatureLine)},
+                 {reportText(t, TextKey::recordAnglerSignature), underscores(kSignatureLine)}});
   const std::optional<std::string> deadline = recordClaimDeadline(catchDate);
-  doc.note(reportText(t, "recordNote",
+  doc.note(reportText(t, TextKey::recordNote,
                       {{QStringLiteral("deadline"), QString::fromStdString(deadline.value_or(std::string("-")))}}));
   return doc.finish();
 }

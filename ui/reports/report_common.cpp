@@ -92,11 +92,7 @@ std::function<void(CellHookData&)> boldLastRow(int rowCount) {
 void noDrawLine(ReportDocument& doc, const ReportTranslate& t) {
   doc.setFont({false, 10});
   doc.setTextColour(grey(110));
-  doc.text(pdfText(reportText(t, "noDraw")), pageMargin, 30);
-}
-
-QString reportText(const ReportTranslate& t, const char* key, const QVariantMap& params) {
-  return t ? t(key, params) : QString::fromUtf8(key);
+  doc.text(pdfText(reportText(t, TextKey::noDraw)), pageMargin, 30);
 }
 
 }  // namespace kelvora

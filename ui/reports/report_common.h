@@ -61,7 +61,4 @@ std::function<void(CellHookData&)> boldLastRow(int rowCount);
 // "There is no draw for this day yet." where a day's table would start.
 void noDrawLine(ReportDocument& doc, const ReportTranslate& t);
 
-// A text of the catalogue by key with named values, through the report text function.
-QString reportText(const ReportTranslate& t, const char* key, const QVariantMap& params = {});
-
 }  // namespace kelvora

@@ -157,7 +157,7 @@ QByteArray ReportDocument::finish() {
     for (int i = 0; i < pages; ++i) {
       const QVariantMap params{{QStringLiteral("page"), i + 1}, {QStringLiteral("pages"), pages}};
       const QString pageOf =
-          m_t ? m_t("pageOf", params) : QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages);
+          m_t ? reportText(m_t, TextKey::pageOf, params) : QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages);
       addText(size_t(i), stamp, pageMargin, kHeight - 6, HAlign::Left);
       addText(size_t(i), pdfText(pageOf), kWidth - pageMargin, kHeight - 6, HAlign::Right);
     }

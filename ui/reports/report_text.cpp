@@ -1,6 +1,7 @@
 #include "ui/reports/report_text.h"
 
 #include "ui/reports/report_fonts.h"
+#include "ui/texts/text_catalogue.h"
 
 #include <array>
 
@@ -49,7 +50,7 @@ QString fitText(const QString& text, double maxWidth, const ReportFont& font) {
 }
 
 QString reportLanguage(const ReportTranslate& t) {
-  return t && t("langCode", {}) == QStringLiteral("en") ? QStringLiteral("en")
+  return t && reportText(t, TextKey::langCode) == QStringLiteral("en") ? QStringLiteral("en")
                                                          : QStringLiteral("af");
 }
 
@@ -63,6 +64,14 @@ QString footerTimestamp(const QDateTime& time) {
   auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
   return two(d.day()) + u' ' + QString::fromUtf16(months[size_t(d.month() - 1)]) + u' ' +
          QString::number(d.year()) + QStringLiteral(", ") + two(t.hour()) + u':' + two(t.minute());
+}
+
+QString reportText(const ReportTranslate& t, TextKey key, const QVariantMap& params) {
+  return reportTextOf(t, textKeyName(key).toUtf8().constData(), params);
+}
+
+QString reportTextOf(const ReportTranslate& t, const char* key, const QVariantMap& params) {
+  return t ? t(key, params) : QString::fromUtf8(key);
 }
 
 }  // namespace kelvora

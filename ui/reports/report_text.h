@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/reports/report_style.h"
+#include "ui/texts/text_key.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,6 +15,11 @@ namespace kelvora {
 // The text function of one language: the catalogue text of a key with its {name} placeholders
 // filled from params. The catalogue's own function plugs in here.
 using ReportTranslate = std::function<QString(const char* key, const QVariantMap& params)>;
+
+// A text of the catalogue by key with named values, through the report text function.
+QString reportText(const ReportTranslate& t, TextKey key, const QVariantMap& params = {});
+// The same for a key known only at run time (built from a stored value).
+QString reportTextOf(const ReportTranslate& t, const char* key, const QVariantMap& params = {});
 
 // The minus sign, en and em dashes become "-", the right arrow ">", curly single quotes "'".
 QString pdfText(const QString& text);

@@ -23,7 +23,7 @@ CellStyle rightColumn(double width, bool bold = false) {
 
 // "Day 1", "Day 2" ... for the competition's days in list order.
 QStringList dayHeads(const Competition& competition, const ReportTranslate& t) {
-  const QString day = reportText(t, "day");
+  const QString day = reportText(t, TextKey::day);
   QStringList heads;
   for (const CompetitionDay& d : competition.days) heads << day + u' ' + QString::number(d.day);
   return heads;
@@ -73,9 +73,9 @@ void teamResultsTable(ReportDocument& doc, const CompetitionRecord& record, cons
       cup ? championTeamPoints(competition, results) : std::map<std::string, double>{};
   const int decimals = record.rules.catchRules.weightDecimals;
 
-  QStringList heads{reportText(t, "position"), reportText(t, "team")};
-  heads << days << reportText(t, "fish") << reportText(t, "pdfWeight") << reportText(t, "points");
-  if (cup) heads << reportText(t, "halvardCup");
+  QStringList heads{reportText(t, TextKey::position), reportText(t, TextKey::team)};
+  heads << days << reportText(t, TextKey::fish) << reportText(t, TextKey::pdfWeight) << reportText(t, TextKey::points);
+  if (cup) heads << reportText(t, TextKey::halvardCup);
 
   std::vector<TableRow> rows;
   rows.reserve(results.teams.size());
@@ -105,7 +105,7 @@ void teamResultsTable(ReportDocument& doc, const CompetitionRecord& record, cons
   doc.setFont({false, kTeamNoteSize});
   doc.setTextColour(grey(110));
   const QString bonus = QString::fromStdString(record.rules.team.bonus.label);
-  doc.text(doc.fit(reportText(t, "pdfTeamNote", {{QStringLiteral("bonus"), bonus}}), ReportDocument::kContentWidth),
+  doc.text(doc.fit(reportText(t, TextKey::pdfTeamNote, {{QStringLiteral("bonus"), bonus}}), ReportDocument::kContentWidth),
            pageMargin, doc.y() - 1);
   doc.setY(doc.y() + 4);
 }
@@ -117,9 +117,9 @@ void meritListTable(ReportDocument& doc, const CompetitionRecord& record, const 
   const int dayCount = int(days.size());
   const int decimals = record.rules.catchRules.weightDecimals;
 
-  QStringList heads{reportText(t, "position"), reportText(t, "angler"), reportText(t, "pdfNo"),
-                    reportText(t, "team")};
-  heads << days << reportText(t, "fish") << reportText(t, "pdfWeight") << reportText(t, "points");
+  QStringList heads{reportText(t, TextKey::position), reportText(t, TextKey::angler), reportText(t, TextKey::pdfNo),
+                    reportText(t, TextKey::team)};
+  heads << days << reportText(t, TextKey::fish) << reportText(t, TextKey::pdfWeight) << reportText(t, TextKey::points);
 
   std::vector<TableRow> rows;
   rows.reserve(results.anglers.size());
@@ -145,29 +145,29 @@ void meritListTable(ReportDocument& doc, const CompetitionRecord& record, const 
   options.columnStyles[dayCount + 6] = rightColumn(13, true);
   doc.table(heads, rows, options);
 
-  if (anyAveraged) doc.note(QStringLiteral("* ") + reportText(t, "averagedTitle"));
+  if (anyAveraged) doc.note(QStringLiteral("* ") + reportText(t, TextKey::averagedTitle));
 }
 
 QByteArray teamResultsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "teamResults"));
+  doc.header(reportText(t, TextKey::teamResults));
   teamResultsTable(doc, record, results, t);
   return doc.finish();
 }
 
 QByteArray individualPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "meritList"));
+  doc.header(reportText(t, TextKey::meritList));
   meritListTable(doc, record, results, t);
   return doc.finish();
 }
 
 QByteArray allResultsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "teamResults"));
+  doc.header(reportText(t, TextKey::teamResults));
   teamResultsTable(doc, record, results, t);
   doc.newPage();
-  doc.header(reportText(t, "meritList"));
+  doc.header(reportText(t, TextKey::meritList));
   meritListTable(doc, record, results, t);
   return doc.finish();
 }

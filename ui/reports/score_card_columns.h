@@ -2,6 +2,8 @@
 // alignment.
 #pragma once
 
+#include "ui/texts/text_key.h"
+
 #include "core/model/rule_set.h"
 #include "ui/reports/report_style.h"
 
@@ -26,7 +28,7 @@ enum class CardColumn {
 
 struct ScoreCardColumn {
   CardColumn kind = CardColumn::Peg;
-  const char* headKey = "";
+  TextKey headKey = TextKey::peg;
   double width = 0;  // mm; the columns fill the content width exactly
   HAlign align = HAlign::Left;
 };

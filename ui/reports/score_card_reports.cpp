@@ -104,13 +104,13 @@ private:
       case SlotKind::Empty: {
         CardLine empty;
         empty.peg = QString::fromStdString(slot.peg);
-        empty.angler = reportText(m_t, "emptyPeg");
+        empty.angler = reportText(m_t, TextKey::emptyPeg);
         return empty;
       }
       case SlotKind::Filler:
         line.peg = QStringLiteral("x");
         line.angler =
-            reportText(m_t, "filler", {{QStringLiteral("peg"), QString::fromStdString(slot.sourcePeg.value_or(""))}});
+            reportText(m_t, TextKey::filler, {{QStringLiteral("peg"), QString::fromStdString(slot.sourcePeg.value_or(""))}});
         return line;
       case SlotKind::Angler:
         break;
@@ -133,7 +133,7 @@ private:
     if (m_day.isDisqualified(id)) {
       // The card shows what was weighed even though it scores nothing.
       line.shownCatch = toTotals(catchWithTakeover(m_record.rules, m_day, id));
-      line.penalty = reportText(m_t, "disqualified");
+      line.penalty = reportText(m_t, TextKey::disqualified);
     } else if (const double* penalty = m_day.anglerPenalties.find(id); penalty && *penalty != 0) {
       line.penalty = numberText(*penalty);
     }
@@ -226,27 +226,27 @@ ScoreCardLayout scoreCardLayout(const RuleSet& rules, bool blank) {
   }
   layout.helper = !rules.handicaps.helperRating.empty();
   const bool grouped = !layout.groups.empty();
-  const auto add = [&](CardColumn kind, const char* key, double width, HAlign align = HAlign::Left) {
+  const auto add = [&](CardColumn kind, TextKey key, double width, HAlign align = HAlign::Left) {
     layout.columns.push_back({kind, key, width, align});
   };
-  add(CardColumn::Peg, "peg", 10);
-  add(CardColumn::Angler, "angler", 0);
-  add(CardColumn::Number, "pdfNo", 13, HAlign::Right);
-  add(CardColumn::Team, "team", grouped ? 26 : blank ? 27 : 34);
-  if (layout.helper) add(CardColumn::Helper, "pdfHelper", 8, HAlign::Center);
+  add(CardColumn::Peg, TextKey::peg, 10);
+  add(CardColumn::Angler, TextKey::angler, 0);
+  add(CardColumn::Number, TextKey::pdfNo, 13, HAlign::Right);
+  add(CardColumn::Team, TextKey::team, grouped ? 26 : blank ? 27 : 34);
+  if (layout.helper) add(CardColumn::Helper, TextKey::pdfHelper, 8, HAlign::Center);
   const size_t pairs = grouped ? layout.groups.size() : 1;
   for (size_t i = 0; i < pairs; ++i) {
-    add(CardColumn::Fish, "fish", grouped ? 8 : 10, HAlign::Right);
-    add(CardColumn::Weight, "pdfWeight", grouped ? 14 : 15, HAlign::Right);
+    add(CardColumn::Fish, TextKey::fish, grouped ? 8 : 10, HAlign::Right);
+    add(CardColumn::Weight, TextKey::pdfWeight, grouped ? 14 : 15, HAlign::Right);
   }
   if (blank) {
-    add(CardColumn::Penalty, "pdfPenalty", 12, HAlign::Right);
-    add(CardColumn::Signature, "pdfSignature", 26);
+    add(CardColumn::Penalty, TextKey::pdfPenalty, 12, HAlign::Right);
+    add(CardColumn::Signature, TextKey::pdfSignature, 26);
   } else {
-    add(CardColumn::CatchPoints, "pdfCatchPts", 15, HAlign::Right);
-    if (layout.helper) add(CardColumn::AdjustedPoints, "pdfAdjusted", 15, HAlign::Right);
-    add(CardColumn::ZonePoints, "pdfZonePts", 11, HAlign::Right);
-    add(CardColumn::Penalty, "pdfPenalty", 11, HAlign::Right);
+    add(CardColumn::CatchPoints, TextKey::pdfCatchPts, 15, HAlign::Right);
+    if (layout.helper) add(CardColumn::AdjustedPoints, TextKey::pdfAdjusted, 15, HAlign::Right);
+    add(CardColumn::ZonePoints, TextKey::pdfZonePts, 11, HAlign::Right);
+    add(CardColumn::Penalty, TextKey::pdfPenalty, 11, HAlign::Right);
   }
   fitCardWidths(layout.columns);
   return layout;
@@ -259,13 +259,13 @@ QStringList speciesRuleLines(const CompetitionRecord& record, const ReportTransl
   };
   QStringList lines;
   for (const CatchGroup& group : record.rules.catchRules.groups) {
-    if (group.maxFish) lines << named(group.name, reportText(t, "pdfMaxFish", {{QStringLiteral("max"), *group.maxFish}}));
+    if (group.maxFish) lines << named(group.name, reportText(t, TextKey::pdfMaxFish, {{QStringLiteral("max"), *group.maxFish}}));
   }
   for (const Species& species : record.rules.catchRules.species) {
     if (!species.weighed) {
-      lines << named(species.name, reportText(t, "pdfNotWeighed"));
+      lines << named(species.name, reportText(t, TextKey::pdfNotWeighed));
     } else if (species.minLengthMm && *species.minLengthMm != 0) {
-      lines << named(species.name, reportText(t, "pdfMinLength", {{QStringLiteral("mm"), *species.minLengthMm}}));
+      lines << named(species.name, reportText(t, TextKey::pdfMinLength, {{QStringLiteral("mm"), *species.minLengthMm}}));
     }
   }
   return lines;
@@ -274,7 +274,7 @@ QStringList speciesRuleLines(const CompetitionRecord& record, const ReportTransl
 QByteArray scoreCardsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
                          int day, bool blank) {
   ReportDocument doc(reportHeading(record, t), t);
-  const QString dayText = reportText(t, "day") + u' ' + QString::number(day);
+  const QString dayText = reportText(t, TextKey::day) + u' ' + QString::number(day);
   const CompetitionDay* entry = dayByNumber(record.competition, day);
   const auto dayResults = results.slots.find(day);
   static const std::vector<SlotResult> kNoResults;
@@ -284,7 +284,7 @@ QByteArray scoreCardsPdf(const CompetitionRecord& record, const CompetitionResul
   const TableOptions options = cardOptions(layout, blank);
   const std::optional<TableRow> head = groupHead(layout, reportLanguage(t));
   const QStringList ruleLines = blank ? speciesRuleLines(record, t) : QStringList();
-  const QString title = reportText(t, blank ? "blankScoreCard" : "scoreCards");
+  const QString title = reportText(t, blank ? TextKey::blankScoreCard : TextKey::scoreCards);
   const QString dot = QStringLiteral(" \u00b7 ");
 
   bool anyZone = false;
@@ -296,17 +296,17 @@ QByteArray scoreCardsPdf(const CompetitionRecord& record, const CompetitionResul
       if (std::none_of(entry->subZones.begin(), entry->subZones.end(), inZone)) continue;
       if (anyZone) doc.newPage();
       anyZone = true;
-      doc.header(title + dot + dayText + dot + reportText(t, "zone") + u' ' + QString::fromStdString(zone));
-      if (!ruleLines.isEmpty()) doc.note(reportText(t, "pdfSpeciesRules") + QStringLiteral(": ") + ruleLines.join(dot));
+      doc.header(title + dot + dayText + dot + reportText(t, TextKey::zone) + u' ' + QString::fromStdString(zone));
+      if (!ruleLines.isEmpty()) doc.note(reportText(t, TextKey::pdfSpeciesRules) + QStringLiteral(": ") + ruleLines.join(dot));
       for (const SubZone& subZone : entry->subZones) {
         if (!inZone(subZone)) continue;
         doc.table(heads, writer.rows(subZone), options,
-                  reportText(t, "subZone") + u' ' + QString::number(subZone.index), head);
+                  reportText(t, TextKey::subZone) + u' ' + QString::number(subZone.index), head);
       }
     }
   }
   if (!anyZone) {
-    doc.header(reportText(t, "scoreCards") + dot + dayText);
+    doc.header(reportText(t, TextKey::scoreCards) + dot + dayText);
     noDrawLine(doc, t);
   }
   return doc.finish();

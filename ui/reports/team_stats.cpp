@@ -31,21 +31,21 @@ StatsLayout statsLayout(const CompetitionRecord& record, const ReportTranslate& 
     layout.options.columnStyles[int(layout.heads.size())] = fixedColumn(width, HAlign::Right);
     layout.heads << head;
   };
-  add(reportText(t, "pdfNo"), 13);
-  layout.heads << reportText(t, "angler");
+  add(reportText(t, TextKey::pdfNo), 13);
+  layout.heads << reportText(t, TextKey::angler);
   for (const CompetitionDay& day : days) {
-    const QString dayHead = reportText(t, "day") + u' ' + QString::number(day.day);
+    const QString dayHead = reportText(t, TextKey::day) + u' ' + QString::number(day.day);
     if (layout.detailed) {
-      add(dayHead + u'\n' + reportText(t, "fishKg"), 20);
-      add(reportText(t, "points"), 11);
+      add(dayHead + u'\n' + reportText(t, TextKey::fishKg), 20);
+      add(reportText(t, TextKey::points), 11);
     } else {
       add(dayHead, 13);
     }
   }
-  add(reportText(t, "fish"), 10);
-  add(reportText(t, "pdfWeight"), 16);
-  add(reportText(t, "points"), 11);
-  add(reportText(t, "position"), 10);
+  add(reportText(t, TextKey::fish), 10);
+  add(reportText(t, TextKey::pdfWeight), 16);
+  add(reportText(t, TextKey::points), 11);
+  add(reportText(t, TextKey::position), 10);
   return layout;
 }
 
@@ -88,7 +88,7 @@ TableRow anglerRow(const StatsLayout& layout, const RecordIndex& index, const Co
 }
 
 TableRow teamRow(const StatsLayout& layout, const ReportTranslate& t, const TeamResult& team) {
-  TableRow row{QString(), reportText(t, "teamTotal")};
+  TableRow row{QString(), reportText(t, TextKey::teamTotal)};
   for (const TeamDayResult& day : team.days) {
     if (layout.detailed) row.emplace_back(catchText(day.fish, day.weightKg, layout.decimals));
     row.emplace_back(numberText(day.points));
@@ -104,7 +104,7 @@ TableRow teamRow(const StatsLayout& layout, const ReportTranslate& t, const Team
 
 QByteArray teamStatsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "teamStats"));
+  doc.header(reportText(t, TextKey::teamStats));
   const RecordIndex index = recordIndex(record);
   const StatsLayout layout = statsLayout(record, t);
 
@@ -131,7 +131,7 @@ QByteArray teamStatsPdf(const CompetitionRecord& record, const CompetitionResult
   }
 
   const std::string bonus = speciesDisplayName(record.rules.team.bonus.label, reportLanguage(t).toStdString());
-  doc.note(reportText(t, "teamStatsNote", {{QStringLiteral("bonus"), QString::fromStdString(bonus)}}));
+  doc.note(reportText(t, TextKey::teamStatsNote, {{QStringLiteral("bonus"), QString::fromStdString(bonus)}}));
   return doc.finish();
 }
 

@@ -29,10 +29,10 @@ constexpr double kCardSignatureWidth = 38;
 constexpr double kCardRowHeight = 9;
 
 // The colours classes the draw spreads first, with their texts.
-constexpr std::array<std::pair<std::string_view, const char*>, 3> kColours = {{
-    {"protea", "colours_protea"},
-    {"norvak", "colours_norvak"},
-    {"trevan", "colours_trevan"},
+constexpr std::array<std::pair<std::string_view, TextKey>, 3> kColours = {{
+    {"protea", TextKey::colours_protea},
+    {"norvak", TextKey::colours_norvak},
+    {"trevan", TextKey::colours_trevan},
 }};
 
 std::optional<double> sessionNumber(const std::optional<SessionNumbers>& numbers, int session) {
@@ -55,7 +55,7 @@ QString coloursText(const ReportTranslate& t, const Angler& angler) {
       if (colours == name) return reportText(t, key);
     }
   }
-  return angler.isPoc() ? reportText(t, "poc") : QString();
+  return angler.isPoc() ? reportText(t, TextKey::poc) : QString();
 }
 
 // The anglers by name in the report language's collation, numbers inside names by value; equal
@@ -83,32 +83,32 @@ QString affiliationText(const Angler& angler) {
 
 QString groupTitle(const ReportTranslate& t, int session, const TrialGroup& group) {
   const QString dot = QStringLiteral(" \u00b7 ");
-  QString title = reportText(t, "trials") + dot + trialSessionText(t, session) + dot + reportText(t, "zone") +
+  QString title = reportText(t, TextKey::trials) + dot + trialSessionText(t, session) + dot + reportText(t, TextKey::zone) +
                   u' ' + QString::number(group.zone);
-  if (group.sub) title += QStringLiteral(" (") + reportText(t, "subZone") + u' ' + QString::number(*group.sub) + u')';
+  if (group.sub) title += QStringLiteral(" (") + reportText(t, TextKey::subZone) + u' ' + QString::number(*group.sub) + u')';
   return title;
 }
 
 }  // namespace
 
 QString trialSessionText(const ReportTranslate& t, int session) {
-  return reportText(t, "trialSession", {{QStringLiteral("day"), session / 2 + 1},
+  return reportText(t, TextKey::trialSession, {{QStringLiteral("day"), session / 2 + 1},
                                         {QStringLiteral("session"), session % 2 + 1}});
 }
 
 QString trialPlaceLabel(const ReportTranslate& t, std::optional<int> zone, std::optional<int> sub,
                         std::optional<double> peg) {
   if (!zone || !peg || *peg == 0) return {};
-  QString label = reportText(t, "zone") + u' ' + QString::number(*zone);
+  QString label = reportText(t, TextKey::zone) + u' ' + QString::number(*zone);
   if (sub) label += u'.' + QString::number(*sub);
   return label + QStringLiteral(" \u00b7 ") + numberText(*peg);
 }
 
 QByteArray trialsDrawPdf(const CompetitionRecord& record, const ReportTranslate& t) {
   ReportDocument doc(reportHeading(record, t), t);
-  doc.header(reportText(t, "trials") + QStringLiteral(" \u00b7 ") + reportText(t, "draw"));
+  doc.header(reportText(t, TextKey::trials) + QStringLiteral(" \u00b7 ") + reportText(t, TextKey::draw));
 
-  QStringList heads = {reportText(t, "angler"), reportText(t, "pdfNo"), reportText(t, "trialColours")};
+  QStringList heads = {reportText(t, TextKey::angler), reportText(t, TextKey::pdfNo), reportText(t, TextKey::trialColours)};
   for (int s = 0; s < kTrialSessions; ++s) heads << trialSessionText(t, s);
 
   std::vector<TableRow> rows;
@@ -128,16 +128,16 @@ QByteArray trialsDrawPdf(const CompetitionRecord& record, const ReportTranslate&
   options.columnStyles[2] = CellStyle{.width = kDrawColoursWidth};
   for (int s = 0; s < kTrialSessions; ++s) options.columnStyles[3 + s] = CellStyle{.width = kDrawSessionWidth};
   doc.table(heads, rows, options);
-  doc.note(reportText(t, "trialsDrawNote"));
+  doc.note(reportText(t, TextKey::trialsDrawNote));
   return doc.finish();
 }
 
 QByteArray trialsScoreCardsPdf(const CompetitionRecord& record, const ReportTranslate& t,
                                const std::vector<int>& sessions) {
   ReportDocument doc(reportHeading(record, t), t);
-  const QStringList heads = {reportText(t, "peg"),   reportText(t, "angler"), reportText(t, "pdfNo"),
-                             reportText(t, "fish"),  reportText(t, "pdfWeight"), reportText(t, "place"),
-                             reportText(t, "signature")};
+  const QStringList heads = {reportText(t, TextKey::peg),   reportText(t, TextKey::angler), reportText(t, TextKey::pdfNo),
+                             reportText(t, TextKey::fish),  reportText(t, TextKey::pdfWeight), reportText(t, TextKey::place),
+                             reportText(t, TextKey::signature)};
   TableOptions options;
   options.styles.minHeight = kCardRowHeight;
   CellStyle peg = alignCenter();
@@ -164,7 +164,7 @@ QByteArray trialsScoreCardsPdf(const CompetitionRecord& record, const ReportTran
                         affiliationText(entry.angler), QString(), QString(), QString(), QString()});
       }
       doc.table(heads, rows, options);
-      doc.note(reportText(t, "trialsScoreNote", {{QStringLiteral("anglers"), qlonglong(group.anglers.size())}}));
+      doc.note(reportText(t, TextKey::trialsScoreNote, {{QStringLiteral("anglers"), qlonglong(group.anglers.size())}}));
     }
   }
   return doc.finish();

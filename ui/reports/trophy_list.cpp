@@ -41,11 +41,11 @@ public:
         m_doc(reportHeading(record, t), t) {}
 
   QByteArray build() {
-    m_doc.header(text("trophyList"));
+    m_doc.header(text(TextKey::trophyList));
     details();
     heaviestFish();
-    anglerAwards("heaviestBag", m_summary.heaviestBags, true);
-    anglerAwards("mostFish", m_summary.mostFish, false);
+    anglerAwards(TextKey::heaviestBag, m_summary.heaviestBags, true);
+    anglerAwards(TextKey::mostFish, m_summary.mostFish, false);
     teams();
     championAngler();
     dayWinners();
@@ -53,7 +53,7 @@ public:
   }
 
 private:
-  QString text(const char* key, const QVariantMap& params = {}) const { return reportText(m_t, key, params); }
+  QString text(TextKey key, const QVariantMap& params = {}) const { return reportText(m_t, key, params); }
   QString place(double position) const { return ordinals(position, m_language); }
   QString weight(double kg) const { return weightText(kg, m_decimals); }
   QString teamOfAngler(const std::string& anglerId) const {
@@ -67,21 +67,21 @@ private:
     if (c.organisers) {
       for (const std::string& name : *c.organisers) organisers << QString::fromStdString(name);
     }
-    const std::pair<const char*, QString> optionalRows[] = {
-        {"venue", optionalText(c.venue)},
-        {"dates", optionalText(c.dates)},
-        {"organisers", organisers.join(QStringLiteral(", "))},
-        {"official_chief", officialNames(c, "chief")},
-        {"official_control", officialNames(c, "control")},
-        {"official_zone", officialNames(c, "zone")},
-        {"official_computer", officialNames(c, "computer")},
+    const std::pair<TextKey, QString> optionalRows[] = {
+        {TextKey::venue, optionalText(c.venue)},
+        {TextKey::dates, optionalText(c.dates)},
+        {TextKey::organisers, organisers.join(QStringLiteral(", "))},
+        {TextKey::official_chief, officialNames(c, "chief")},
+        {TextKey::official_control, officialNames(c, "control")},
+        {TextKey::official_zone, officialNames(c, "zone")},
+        {TextKey::official_computer, officialNames(c, "computer")},
     };
     std::vector<std::pair<QString, QString>> rows;
     for (const auto& [key, value] : optionalRows) {
       if (!value.isEmpty()) rows.emplace_back(text(key), value);
     }
-    rows.emplace_back(text("totalFish"), numberText(m_summary.totalFish));
-    rows.emplace_back(text("totalWeight"), weight(m_summary.totalWeightKg));
+    rows.emplace_back(text(TextKey::totalFish), numberText(m_summary.totalFish));
+    rows.emplace_back(text(TextKey::totalWeight), weight(m_summary.totalWeightKg));
     m_doc.keyValues(rows);
   }
 
@@ -95,12 +95,12 @@ private:
     }
     TableOptions options;
     options.columnStyles = {{0, fixedColumn(36)}, {3, fixedColumn(22, HAlign::Right)}};
-    m_doc.table({text("species"), text("angler"), text("team"), text("pdfWeight")}, rows, options,
-                text("heaviestFish"));
+    m_doc.table({text(TextKey::species), text(TextKey::angler), text(TextKey::team), text(TextKey::pdfWeight)}, rows, options,
+                text(TextKey::heaviestFish));
   }
 
   // The heaviest bags or the most fish, best first.
-  void anglerAwards(const char* title, const std::vector<AnglerResult>& anglers, bool weightFirst) {
+  void anglerAwards(TextKey title, const std::vector<AnglerResult>& anglers, bool weightFirst) {
     std::vector<TableRow> rows;
     for (size_t i = 0; i < anglers.size(); ++i) {
       const AnglerResult& a = anglers[i];
@@ -112,8 +112,8 @@ private:
     TableOptions options;
     options.columnStyles = {{0, fixedColumn(16)}, {3, fixedColumn(20, HAlign::Right)}, {4, fixedColumn(20, HAlign::Right)}};
     const QStringList heads = weightFirst
-                                  ? QStringList{text("place"), text("angler"), text("team"), text("pdfWeight"), text("fish")}
-                                  : QStringList{text("place"), text("angler"), text("team"), text("fish"), text("pdfWeight")};
+                                  ? QStringList{text(TextKey::place), text(TextKey::angler), text(TextKey::team), text(TextKey::pdfWeight), text(TextKey::fish)}
+                                  : QStringList{text(TextKey::place), text(TextKey::angler), text(TextKey::team), text(TextKey::fish), text(TextKey::pdfWeight)};
     m_doc.table(heads, rows, options, text(title));
   }
 
@@ -130,15 +130,15 @@ private:
                    numberText(team->totalPoints), numberText(team->totalFish), weight(team->totalWeightKg)};
       (team->position > 3 ? awards : champions).push_back(std::move(row));
     }
-    const QStringList heads{text("place"), text("team"), text("points"), text("fish"), text("pdfWeight")};
+    const QStringList heads{text(TextKey::place), text(TextKey::team), text(TextKey::points), text(TextKey::fish), text(TextKey::pdfWeight)};
     TableOptions options;
     options.columnStyles = {{0, fixedColumn(16)},
                             {2, fixedColumn(18, HAlign::Right)},
                             {3, fixedColumn(16, HAlign::Right)},
                             {4, fixedColumn(24, HAlign::Right)}};
-    if (!awards.empty()) m_doc.table(heads, awards, options, text("teamPlaces"));
+    if (!awards.empty()) m_doc.table(heads, awards, options, text(TextKey::teamPlaces));
     options.cellHook = boldLastRow(int(champions.size()));
-    m_doc.table(heads, champions, options, text("championTeam"));
+    m_doc.table(heads, champions, options, text(TextKey::championTeam));
   }
 
   void championAngler() {
@@ -160,8 +160,8 @@ private:
                             {4, fixedColumn(12, HAlign::Right)},
                             {5, fixedColumn(22, HAlign::Right)}};
     options.cellHook = boldLastRow(int(rows.size()));
-    m_doc.table({text("place"), text("angler"), text("team"), text("points"), text("fish"), text("pdfWeight")}, rows,
-                options, text("championAngler"));
+    m_doc.table({text(TextKey::place), text(TextKey::angler), text(TextKey::team), text(TextKey::points), text(TextKey::fish), text(TextKey::pdfWeight)}, rows,
+                options, text(TextKey::championAngler));
   }
 
   void dayWinners() {
@@ -180,9 +180,9 @@ private:
                             {4, fixedColumn(14, HAlign::Right)},
                             {5, fixedColumn(12, HAlign::Right)},
                             {6, fixedColumn(22, HAlign::Right)}};
-    m_doc.table({text("day"), text("place"), text("angler"), text("team"), text("points"), text("fish"),
-                 text("pdfWeight")},
-                rows, options, text("dayWinners"));
+    m_doc.table({text(TextKey::day), text(TextKey::place), text(TextKey::angler), text(TextKey::team), text(TextKey::points), text(TextKey::fish),
+                 text(TextKey::pdfWeight)},
+                rows, options, text(TextKey::dayWinners));
   }
 
   const CompetitionRecord& m_record;
