@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/json.h"
+#include "data/host/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <utility>
-#include <variant>
 
 namespace kelvora {
 
@@ -23,18 +23,10 @@ struct HostDone {};
 
 // An operation's outcome: its whole result or an error text, never a partial result.
 template <typename T>
-class HostResult {
+class HostResult : public Result<T, HostError> {
  public:
-  HostResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-  HostResult(HostError error) : m_state(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return m_state.index() == 0; }
-  const T& value() const { return std::get<0>(m_state); }
-  T& value() { return std::get<0>(m_state); }
-  const QString& error() const { return std::get<1>(m_state).message; }
-
- private:
-  std::variant<T, HostError> m_state;
+  using Result<T, HostError>::Result;
+  const QString& error() const { return Result<T, HostError>::error().message; }
 };
 
 template <typename T>

@@ -4,7 +4,7 @@
 
 #include "core/model/json.h"
 #include "data/publish/publish_settings.h"
-#include "data/sync/call_result.h"
+#include "data/host/result.h"
 #include "data/sync/http_client.h"
 #include "data/sync/session.h"
 
@@ -32,7 +32,7 @@ struct PublishError {
 };
 
 template <typename T>
-using PublishResult = CallResult<T, PublishError>;
+using PublishResult = Result<T, PublishError>;
 
 template <typename T>
 using PublishCallback = std::function<void(PublishResult<T>)>;

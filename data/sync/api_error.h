@@ -1,7 +1,7 @@
 // The error of a failed call to the account and sync API.
 #pragma once
 
-#include "data/sync/call_result.h"
+#include "data/host/result.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ struct ApiError {
 };
 
 template <typename T>
-using ApiResult = CallResult<T, ApiError>;
+using ApiResult = Result<T, ApiError>;
 
 template <typename T>
 using ApiCallback = std::function<void(ApiResult<T>)>;

@@ -1,17 +1,16 @@
-// The outcome of a network call: its whole result or its error, never both.
+// The outcome of a call that answers later: its whole value or its error, never both.
 #pragma once
 
-#include <functional>
 #include <utility>
 #include <variant>
 
 namespace kelvora {
 
 template <typename T, typename E>
-class CallResult {
+class Result {
  public:
-  CallResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}  // NOLINT
-  CallResult(E error) : m_state(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+  Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  Result(E error) : m_state(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return m_state.index() == 0; }
   const T& value() const { return std::get<0>(m_state); }
