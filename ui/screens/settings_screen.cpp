@@ -5,6 +5,7 @@
 #include "ui/screens/display_settings.h"
 #include "ui/screens/publish_settings_saver.h"
 #include "ui/screens/screen_page.h"
+#include "ui/screens/updates_card.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/how_to_box.h"
 #include "ui/widgets/theme.h"
@@ -75,6 +76,8 @@ SettingsScreen::SettingsScreen(AppServices& services, QWidget* parent)
   actionsLayout->addWidget(m_message, 1);
   form->addWidget(actions);
   m_column->addWidget(m_website);
+  m_updates = new UpdatesCard(services, inner);
+  m_column->addWidget(m_updates);
   m_column->addStretch(1);
 
   connect(m_siteUrl, &QLineEdit::textEdited, this, &SettingsScreen::siteUrlEdited);
@@ -214,6 +217,7 @@ void SettingsScreen::hideEvent(QHideEvent* event) {
   ++m_visit;
   m_tokenShown = false;
   m_outcome.reset();
+  m_updates->drop();
   if (m_testing) {
     m_testing = false;
     m_test->setEnabled(true);

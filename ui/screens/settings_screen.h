@@ -22,6 +22,7 @@ class DisplaySettings;
 class HowToBox;
 class PublishSettingsSaver;
 class Timer;
+class UpdatesCard;
 
 class SettingsScreen : public QWidget {
   Q_OBJECT
@@ -38,6 +39,7 @@ public:
   QPushButton* showTokenButton() const { return m_showToken; }
   QPushButton* testButton() const { return m_test; }
   QLabel* messageLabel() const { return m_message; }
+  UpdatesCard* updatesCard() const { return m_updates; }
   // Where the page's cards go, in order.
   QVBoxLayout* column() const { return m_column; }
 
@@ -86,6 +88,7 @@ private:
   QLabel* m_tokenHint;
   QPushButton* m_test;
   QLabel* m_message;
+  UpdatesCard* m_updates;
 };
 
 }  // namespace kelvora

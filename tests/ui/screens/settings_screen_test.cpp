@@ -10,6 +10,7 @@
 #include "ui/screens/display_settings.h"
 #include "ui/screens/help_page.h"
 #include "ui/screens/theme_choice.h"
+#include "ui/screens/updates_card.h"
 #include "ui/texts/help_topics.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/how_to_box.h"
@@ -255,6 +256,8 @@ TEST(SettingsPictures, BothPagesInBothThemesAndLanguages) {
       services->language().setLang(lang);
       const QString suffix = themeName(theme) + QLatin1Char('-') + languageCode(lang);
       SettingsScreen settings(*services);
+      // The updates card first reads the version.
+      ASSERT_TRUE(waitFor([&] { return settings.updatesCard()->checkButton()->isVisibleTo(&settings); }));
       test::lookAt(settings, QStringLiteral("settings-") + suffix);
       // No token and nobody logged in: answered without a request.
       QTest::mouseClick(settings.testButton(), Qt::LeftButton);
