@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -77,9 +78,12 @@ ResultsTab::ResultsTab(AppServices& services, CompetitionTabActions actions, QWi
   m_reportsLabel = new QLabel(reports);
   m_reportsLabel->setProperty("muted", true);
   m_reportsLabel->setProperty("small", true);
+  m_reportsLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   reports->layout()->addWidget(m_reportsLabel);
   for (int i = trophyList; i < reportCount; ++i) reports->layout()->addWidget(addPdfButton(reports));
   column->addWidget(reports);
+  // As tall as the buttons beside it, so that its text sits on their middle line.
+  m_reportsLabel->setMinimumHeight(m_pdfButtons[trophyList]->button()->sizeHint().height());
 
   m_teamCard = new Card(page);
   m_teamModel = new ResultTableModel(m_teamCard);
@@ -159,7 +163,12 @@ void ResultsTab::render() {
     m_viewChoice->setOptions(options);
   }
   const View view = shownView();
-  if (m_viewChoice->currentValue() != viewName(view)) m_viewChoice->setCurrentValue(viewName(view));
+  if (m_viewChoice->currentValue() != viewName(view)) {
+    m_viewChoice->setCurrentValue(viewName(view));
+    // The chosen button's text turns bold: the row must be measured again.
+    for (const auto& option : options) m_viewChoice->button(option.first)->updateGeometry();
+    m_viewChoice->updateGeometry();
+  }
 
   // Every button builds from the record, results and language it was last shown with.
   const std::shared_ptr<const Shown> shown = m_shown;
