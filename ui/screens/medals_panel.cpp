@@ -30,7 +30,9 @@ MedalsPanel::MedalsPanel(const LanguageProvider* language, QWidget* parent)
   column->addWidget(regions);
 
   m_categoryArea = new QWidget(this);
-  new CardColumnsLayout(CardColumnsLayout::kNormal, m_categoryArea);
+  // Six columns of names and figures need more than the usual card: side by side only where
+  // each card still shows whole names.
+  new CardColumnsLayout(CardColumnsLayout::kTeams, m_categoryArea);
   column->addWidget(m_categoryArea);
 }
 

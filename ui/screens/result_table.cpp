@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace kelvora {
 
 namespace {
@@ -145,15 +147,30 @@ QTableView* makeResultTableView(ResultTableModel* model, QWidget* parent) {
   QHeaderView* header = view->horizontalHeader();
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
+  // Widths are measured over every row only when the shape changes; a change of cells can only
+  // widen the columns it touches, so that a keystroke never measures a whole field again.
   const auto layoutColumns = [view, model, header] {
     const auto& columns = model->content().columns;
-    for (int c = 0; c < int(columns.size()); ++c)
-      header->setSectionResizeMode(c, columns[std::size_t(c)].stretch ? QHeaderView::Stretch
-                                                                      : QHeaderView::ResizeToContents);
+    for (int c = 0; c < int(columns.size()); ++c) {
+      const bool stretch = columns[std::size_t(c)].stretch;
+      header->setSectionResizeMode(c, stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
+      if (!stretch) view->resizeColumnToContents(c);
+    }
     fitHeight(view);
   };
   QObject::connect(model, &QAbstractItemModel::modelReset, view, layoutColumns);
-  QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, [view] { fitHeight(view); });
+  QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, layoutColumns);
+  QObject::connect(model, &QAbstractItemModel::dataChanged, view,
+                   [view, model, header](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                     const auto& columns = model->content().columns;
+                     for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+                       if (columns[std::size_t(c)].stretch) continue;
+                       int width = header->sectionSize(c);
+                       for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+                         width = std::max(width, view->sizeHintForIndex(model->index(r, c)).width());
+                       if (width > header->sectionSize(c)) header->resizeSection(c, width);
+                     }
+                   });
   layoutColumns();
   return view;
 }

@@ -179,7 +179,7 @@ ScreenTable medalCategoryTable(const CompetitionRecord& record, const MedalCateg
   medal.bold = true;
   table.columns = {medal,
                    textColumn(t(TextKey::angler), true),
-                   textColumn(t(TextKey::team), true),
+                   textColumn(t(TextKey::team)),  // narrow cards: the names get the room
                    numberColumn(t(TextKey::position)),
                    numberColumn(t(TextKey::fish)),
                    numberColumn(t(TextKey::weight))};

@@ -53,7 +53,8 @@ TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
         tab.chooseView(view);
         // A new view's sizes climb one layout level per pass of the event loop.
         for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
-        const QString name = QStringLiteral("results-tab-%1").arg(int(view)) + suffix;
+        const char* const viewNames[] = {"teams", "individual", "medals"};
+        const QString name = QStringLiteral("results-tab-%1").arg(QLatin1String(viewNames[int(view)])) + suffix;
         test::lookAt(tab, name);
       }
 
@@ -66,6 +67,10 @@ TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
       medalsPanel->showMedals(*record, medals);
       const auto medalsPage = onPage(medalsPanel);
       test::lookAt(*medalsPage, QStringLiteral("medals-panel") + suffix);
+      // The category cards below the region table.
+      medalsPage->verticalScrollBar()->setValue(medalsPage->verticalScrollBar()->maximum());
+      QApplication::processEvents();
+      EXPECT_TRUE(test::savePicture(medalsPage->grab().toImage(), QStringLiteral("medals-panel-categories") + suffix));
     }
   }
   applyTheme(*qApp, Theme::light);
