@@ -67,6 +67,27 @@ TEST_F(ResultsTabTest, TeamTableListsTeamsByPlaceWithDayPointsAndPlaces) {
   EXPECT_EQ(table.rows[2][5].text, u"98.000"_s);
 }
 
+TEST_F(ResultsTabTest, ACatchChangeUpdatesTheTablesInPlace) {
+  tab.chooseView(ResultsTab::View::teams);
+  QSignalSpy resets(tab.teamModel(), &QAbstractItemModel::modelReset);
+  QSignalSpy changed(tab.teamModel(), &QAbstractItemModel::dataChanged);
+  // Vaal's angler weighs in more than anyone on day 1: the places change, the rows stay.
+  host.actions().changeCompetition([](const Competition& c) {
+    Competition next = c;
+    Catch caught = *next.days.front().catches.find("angler-3");
+    caught.weightKg = 150;
+    next.days.front().catches.set("angler-3", caught);
+    return next;
+  });
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_GT(changed.count(), 0);
+  const ScreenTable& table = tab.teamModel()->content();
+  const auto* vaal = rowWith(table, 1, u"Vaal"_s);
+  ASSERT_NE(vaal, nullptr);
+  EXPECT_EQ((*vaal)[2].after, u"(1)"_s);
+  EXPECT_EQ((*vaal)[5].text, u"150.000"_s);
+}
+
 TEST(ResultsTabCup, TheCupColumnShowsOnlyAtANationalChampionship) {
   struct Case {
     std::string level;
