@@ -1,0 +1,80 @@
+// The results tab's three views and its two panels over a field of 60 teams, in both themes and
+// languages at 1024 by 700, written to the build folder (gallery/) to be looked at.
+#include "ui/screens/results_tab.h"
+
+#include "core/championships/medals.h"
+#include "support/ui/results_records.h"
+#include "support/ui/screen_pictures.h"
+#include "support/ui/services_harness.h"
+#include "support/ui/tab_host.h"
+#include "ui/screens/heavy_fish_panel.h"
+#include "ui/screens/medals_panel.h"
+#include "ui/widgets/input_fields.h"
+#include "ui/widgets/theme.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kelvora {
+namespace {
+
+// The panel on a page that scrolls, as the tab shows it.
+std::unique_ptr<QScrollArea> onPage(QWidget* panel) {
+  auto page = std::make_unique<QScrollArea>();
+  page->setWidgetResizable(true);
+  page->setFrameShape(QFrame::NoFrame);
+  auto* inner = new QWidget;
+  auto* column = new QVBoxLayout(inner);
+  column->setContentsMargins(24, 16, 24, 16);
+  column->addWidget(panel);
+  column->addStretch(1);
+  page->setWidget(inner);
+  return page;
+}
+
+TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
+  installInterFont(*qApp);
+  test::ServicesHarness services;
+  test::TabHost host(test::sixtyTeamField());
+  const auto record = std::make_shared<const CompetitionRecord>(host.record);
+  const MedalResult medals = *computeMedals(record->rules, record->competition, host.results);
+  for (const Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    for (const Language lang : {Language::af, Language::en}) {
+      services->language().setLang(lang);
+      const QString suffix = QStringLiteral("-%1-%2").arg(themeName(theme), languageCode(lang));
+      ResultsTab tab(*services, host.actions());
+      host.attach(&tab);
+      for (const auto view : {ResultsTab::View::teams, ResultsTab::View::individual, ResultsTab::View::medals}) {
+        tab.chooseView(view);
+        // A new view's sizes climb one layout level per pass of the event loop.
+        for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+        const char* const viewNames[] = {"teams", "individual", "medals"};
+        const QString name = QStringLiteral("results-tab-%1").arg(QLatin1String(viewNames[int(view)])) + suffix;
+        test::lookAt(tab, name);
+      }
+
+      auto* heavyFish = new HeavyFishPanel(*services, {});
+      heavyFish->showRecord(record, false);
+      const auto fishPage = onPage(heavyFish);
+      test::lookAt(*fishPage, QStringLiteral("heavy-fish-panel") + suffix);
+
+      auto* medalsPanel = new MedalsPanel(&services->language());
+      medalsPanel->showMedals(*record, medals);
+      const auto medalsPage = onPage(medalsPanel);
+      test::lookAt(*medalsPage, QStringLiteral("medals-panel") + suffix);
+      // The category cards below the region table.
+      medalsPage->verticalScrollBar()->setValue(medalsPage->verticalScrollBar()->maximum());
+      QApplication::processEvents();
+      EXPECT_TRUE(test::savePicture(medalsPage->grab().toImage(), QStringLiteral("medals-panel-categories") + suffix));
+    }
+  }
+  applyTheme(*qApp, Theme::light);
+}
+
+}  // namespace
+}  // namespace kelvora
