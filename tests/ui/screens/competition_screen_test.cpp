@@ -86,10 +86,15 @@ class CompetitionScreenTest : public ::testing::Test {
            }).value();
   }
 
-  void open(const std::string& id = "c1") {
+  // Opens the screen without waiting for its record.
+  void start(const std::string& id) {
     screen = std::make_unique<CompetitionScreen>(*harness, QString::fromStdString(id), [this] { ++backs; });
     screen->resize(1024, 700);
     screen->show();
+  }
+
+  void open(const std::string& id = "c1") {
+    start(id);
     ASSERT_TRUE(waitFor([&] {
       return screen->document().status() != CompetitionDocument::Status::loading &&
              screen->document().status() != CompetitionDocument::Status::downloading;
@@ -234,6 +239,42 @@ TEST_F(CompetitionScreenTest, ACompetitionNeitherStoredNorOnTheServerShowsTheDow
   EXPECT_TRUE(screen->backButton()->isVisible());
   QTest::mouseClick(screen->backButton(), Qt::LeftButton);
   EXPECT_EQ(backs, 1);
+}
+
+TEST_F(CompetitionScreenTest, ACompetitionOnlyOnTheServerShowsDownloadingAndThenItself) {
+  logIn("sam");
+  store(laidOut());
+  ASSERT_TRUE(harness.advanceAndSettle(kSyncDelayAfterWriteMs));  // uploaded
+  ASSERT_TRUE(server.revision("c1"));
+  ASSERT_TRUE(awaitCall<StoreResult<HostDone>>([&](auto done) {
+                harness->store().remove("c1", done);
+              }).ok());
+
+  server.holdAnswers("/api/v1/");
+  start("c1");
+  ASSERT_TRUE(waitFor([&] { return server.heldCount() > 0; }));
+  EXPECT_EQ(screen->document().status(), CompetitionDocument::Status::downloading);
+  EXPECT_EQ(screen->statusLabel()->text(), harness->language().t()(TextKey::downloading));
+  EXPECT_FALSE(screen->tabBar()->isVisible());
+  EXPECT_FALSE(screen->saveStateLabel()->isVisible());
+  server.releaseAnswers();
+  ASSERT_TRUE(waitFor([&] { return screen->document().status() != CompetitionDocument::Status::downloading; }));
+  EXPECT_EQ(screen->document().status(), CompetitionDocument::Status::shown);
+  EXPECT_FALSE(screen->statusLabel()->isVisible());
+  EXPECT_EQ(screen->visibleTab(), TabId::scoreCards);
+  EXPECT_EQ(stored()->competition.level, "Premier");
+}
+
+TEST_F(CompetitionScreenTest, ALanguageSwitchRelabelsTheOpenScreen) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  harness->language().setLang(Language::en);
+  EXPECT_EQ(screen->backButton()->text(), QStringLiteral("← Back"));
+  EXPECT_EQ(screen->tabBar()->tabText(0), QStringLiteral("Teams"));
+  EXPECT_EQ(screen->saveStateLabel()->text(), QStringLiteral("Saved"));
+  harness->language().setLang(Language::af);
+  EXPECT_EQ(screen->tabBar()->tabText(0), QStringLiteral("Spanne"));
 }
 
 TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
