@@ -1,7 +1,6 @@
 #include "support/ui/tab_host.h"
 
-#include "core/draw/day_layout.h"
-#include "core/model/rule_validation.h"
+#include "ui/screens/competition_document.h"
 
 namespace kelvora::test {
 
@@ -18,10 +17,7 @@ CompetitionTabActions TabHost::actions() {
   };
   actions.changeRules = [this](RuleSetChange change) {
     if (readOnly) return;
-    record.rules = change(record.rules);
-    if (validateRuleSet(record.rules).empty()) {
-      record.competition = fitDaysToRules(record.rules, record.competition);
-    }
+    record = withRules(record, change(record.rules));
     ++changes;
     recompute();
     show();
@@ -44,14 +40,6 @@ void TabHost::show() {
   m_tab->showRecord(view);
 }
 
-void TabHost::recompute() {
-  try {
-    results = computeResults(record.rules, record.competition);
-  } catch (const std::exception&) {
-    Competition withoutDays = record.competition;
-    withoutDays.days.clear();
-    results = computeResults(record.rules, withoutDays);
-  }
-}
+void TabHost::recompute() { results = resultsOf(record); }
 
 }  // namespace kelvora::test

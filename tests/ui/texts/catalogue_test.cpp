@@ -130,6 +130,7 @@ const Family kFamilies[] = {
       "logOut confirmLogOut confirmLogOutPending roleAdmin roleScorer roleViewer syncing "
       "syncedAt syncOffline syncPending syncError syncNow onServer onServerHint notUploaded "
       "downloading downloadFailed byUser readOnly "},
+    {"Competition screen: saving and reading the record", 2, "saveFailed recordUnreadable "},
 };
 
 QStringList splitKeys(const char* keys) {
