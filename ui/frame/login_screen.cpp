@@ -150,19 +150,22 @@ void LoginScreen::submit() {
 }
 
 void LoginScreen::finish(const QString& site, const ApiResult<Session>& result) {
-  m_busy = false;
   if (!result.ok()) {
+    m_busy = false;
     m_failure = result.error();
     render();
     return;
   }
-  // The address that worked becomes the one publishing uses and the form offers next time.
+  // The address that worked becomes the one publishing uses and the form offers next time; it
+  // is stored before the session, whose arrival replaces this screen. The login stands even if
+  // storing the address failed.
   PublishSettings settings = m_services.publishSettings().loadPublishSettings();
   settings.siteUrl = site;
-  m_services.publishSettings().savePublishSettings(settings);
-  render();
-  // Last: the frame answers by replacing this screen.
-  m_services.session().setSession(result.value());
+  AppServices& services = m_services;
+  m_services.publishSettings().savePublishSettings(
+      settings, [&services, session = result.value()](const HostResult<HostDone>&) {
+        services.session().setSession(session);
+      });
 }
 
 void LoginScreen::render() {
