@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Kelvora, with the local development server (a stand-in for the
-# makers' web server) running beside it on 127.0.0.1 while Kelvora runs.
+# makers' web server) running beside it on 127.0.0.1 while Kelvora runs. Kelvora runs in a demo
+# profile of its own below the build folder, already pointed at that server; a real installation's
+# folders and the user's own keychain are never touched.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${KELVORA_BUILD_DIR:-$root/build}"
@@ -40,4 +42,16 @@ else
   echo "The development server did not start; Kelvora starts without it:" >&2
   cat "$log" >&2
 fi
-"$build/src/kelvora" "$@"
+# The demo profile: settings, database, data and cache below one folder, named to this process
+# through the standard XDG variables. Its first start offers the stand-in server's address; a later
+# start keeps what the user changed. Deleting the folder starts afresh.
+profile="$build/demo-profile"
+mkdir -p "$profile/config" "$profile/data" "$profile/cache" "$profile/state"
+demo_env=(XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
+  XDG_CACHE_HOME="$profile/cache" XDG_STATE_HOME="$profile/state")
+env "${demo_env[@]}" "$build/src/kelvora-demo-profile" "http://127.0.0.1:$port" >/dev/null
+echo "Demo profile: $profile (delete it to start afresh)"
+
+# The tokens go to a keyring of the demo's own, kept in the profile, instead of the user's.
+KELVORA_KEYRING_HOME="$profile/keyring" "$root/scripts/with-keyring" \
+  env "${demo_env[@]}" "$build/src/kelvora" "$@"

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 int main(int argc, char** argv) {
   try {
@@ -26,9 +27,13 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationDomain(config.identifier);
     kelvora::applyDesktopIdentity(app, config);
     kelvora::installInterFont(app);
-    kelvora::applyTheme(app, kelvora::systemTheme(kelvora::PortalColorScheme()));
 
-    kelvora::AppServices services(&runtime.host(), runtime.localStorage());
+    // The services make the store, then paint the theme (the stored choice, else the desktop's
+    // preference), then read the language; the session is restored by start().
+    kelvora::AppServices::Options options;
+    options.desktopTheme = [] { return kelvora::PortalColorScheme().preferredTheme(); };
+    options.applyTheme = [&app](kelvora::Theme theme) { kelvora::applyTheme(app, theme); };
+    kelvora::AppServices services(&runtime.host(), runtime.localStorage(), std::move(options));
     // A restart after an update first writes every waiting edit, so the new process finds them.
     runtime.host().setBeforeRelaunch([&services](auto done) {
       services.queue().flushAndWait([done = std::move(done)] { done(std::nullopt); });
@@ -36,6 +41,7 @@ int main(int argc, char** argv) {
     kelvora::MainWindow mainWindow(services);
     window = &mainWindow;
     kelvora::applyWindowConfig(mainWindow, config.mainWindow);
+    // The frame chooses between the login screen and the main view once the session is back.
     services.start();
     mainWindow.show();
     return QApplication::exec();

@@ -26,6 +26,7 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_clock(orSystemClock(std::move(options.clock))),
       m_store(options.store ? std::move(options.store)
                             : createRecordStore(m_host, m_storage, *m_clock)),
+      m_theme(m_storage, std::move(options.desktopTheme), std::move(options.applyTheme)),
       m_session(m_host, m_storage),
       m_publishSettings(m_host, m_storage),
       m_syncLoop({*m_store, m_queue, m_http, m_session, m_storage, *m_clock}),
@@ -63,6 +64,8 @@ void AppServices::start(std::function<void()> done) {
     if (--*remaining > 0 || !self) return;
     connect(&self->m_session, &SessionState::sessionChanged, self, &AppServices::followSession);
     self->followSession();
+    self->m_ready = true;
+    Q_EMIT self->ready();
     if (done) done();
   };
   m_session.restore(oneIn);

@@ -1,7 +1,8 @@
 // The run's services, built once and handed by reference to whatever needs them: the local
 // storage, the record store, the write queue, the local edits, the HTTP client, the session, the
 // publish settings, the sync loop and its notices, the language, the guide settings, the
-// confirmer, the file helpers, the report exports and the clock. Nothing reaches them otherwise.
+// confirmer, the file helpers, the report exports, the colour theme and the clock. Nothing reaches
+// them otherwise.
 #pragma once
 
 #include "data/host/clock.h"
@@ -15,6 +16,7 @@
 #include "data/sync/session.h"
 #include "data/sync/sync_loop.h"
 #include "data/sync/write_queue.h"
+#include "ui/frame/theme_setting.h"
 #include "ui/widgets/confirmer.h"
 #include "ui/texts/guide_settings.h"
 #include "ui/texts/language.h"
@@ -28,6 +30,7 @@
 class QWidget;
 
 namespace kelvora {
+
 
 struct ReportExports;
 
@@ -47,6 +50,11 @@ class AppServices : public QObject {
     std::function<const ReportExports&()> reports;
     // Where files go without the host; the user's downloads folder when empty.
     QString downloadFolder;
+    // The desktop's light or dark preference, asked only when the user has chosen no theme;
+    // light without one.
+    std::function<std::optional<Theme>()> desktopTheme;
+    // Paints the theme (at construction and on every change); nothing is painted without one.
+    std::function<void(Theme)> applyTheme;
   };
 
   // `host` is null for a run without the desktop host. The host and the storage must outlive
@@ -58,8 +66,10 @@ class AppServices : public QObject {
 
   // Restores the stored session and the publish settings' token (each read once for the run),
   // then keeps the sync loop running exactly while a user is logged in. `done` (optional) is
-  // called once both are in place.
+  // called once both are in place, right after ready() is emitted.
   void start(std::function<void()> done = {});
+  // The session and the publish settings were restored: the frame may choose its first screen.
+  bool isReady() const { return m_ready; }
 
   // The application window: its close waits for the writes still due, and questions open over
   // it (unless a confirmer was given).
@@ -78,6 +88,7 @@ class AppServices : public QObject {
   LocalEdits& edits() { return m_edits; }
   LanguageProvider& language() { return m_language; }
   GuideSettings& guides() { return m_guides; }
+  ThemeSetting& theme() { return m_theme; }
   Confirmer& confirmer() { return *m_confirmer; }
   const FileHelpers& files() const { return m_files; }
   // The report functions, made ready (fonts loaded) on the first call.
@@ -88,6 +99,8 @@ class AppServices : public QObject {
  Q_SIGNALS:
   // The sync loop started (a user logged in) or stopped (the session ended).
   void syncLoopRunningChanged(bool running);
+  // Once per run, when the stored session and publish settings are in place.
+  void ready();
 
  private:
   LocalEdits::Wiring editsWiring();
@@ -97,6 +110,7 @@ class AppServices : public QObject {
   KeyValueStorage& m_storage;
   std::unique_ptr<Clock> m_clock;
   std::unique_ptr<RecordStore> m_store;
+  ThemeSetting m_theme;  // applied after the store is made and before the language is read
   WriteQueue m_queue;
   HttpClient m_http;
   SessionState m_session;
@@ -111,6 +125,7 @@ class AppServices : public QObject {
   std::function<const ReportExports&()> m_reports;
   std::function<void()> m_stopSyncLoop;
   bool m_started = false;
+  bool m_ready = false;
 };
 
 }  // namespace kelvora

@@ -1,17 +1,16 @@
 #include "ui/frame/main_window.h"
 
+#include "ui/frame/app_frame.h"
 #include "ui/frame/app_services.h"
-
-#include <QLabel>
+#include "ui/frame/sync_triggers.h"
 
 namespace kelvora {
 
 MainWindow::MainWindow(AppServices& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services) {
-  auto* placeholder = new QLabel(QStringLiteral("Kelvora"), this);
-  placeholder->setAlignment(Qt::AlignCenter);
-  setCentralWidget(placeholder);
+    : QMainWindow(parent), m_services(services), m_frame(new AppFrame(services, this)) {
+  setCentralWidget(m_frame);
   m_services.attachWindow(this);
+  watchSyncTriggers(m_services.syncLoop(), this);
 }
 
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 
 namespace kelvora {
 
+class AppFrame;
 class AppServices;
 
 class MainWindow : public QMainWindow {
@@ -13,8 +14,11 @@ public:
   // The services must outlive the window. Closing the window waits for the writes still due.
   explicit MainWindow(AppServices& services, QWidget* parent = nullptr);
 
+  AppFrame* frame() const { return m_frame; }
+
 private:
   AppServices& m_services;
+  AppFrame* m_frame;
 };
 
 }  // namespace kelvora

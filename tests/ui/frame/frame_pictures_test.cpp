@@ -1,0 +1,44 @@
+// The login screen and the logged-in frame looked at in both themes and both languages.
+#include "frame_fixture.h"
+
+#include "support/ui/screen_pictures.h"
+#include "ui/widgets/theme.h"
+
+#include <QApplication>
+
+namespace kelvora {
+namespace {
+
+class FramePictures : public test::FrameFixture {
+ protected:
+  ~FramePictures() override { applyTheme(*qApp, Theme::light); }
+
+  // Every theme and language in turn, each looked at under its own name.
+  void lookEverywhere(const QString& name) {
+    for (Theme theme : {Theme::light, Theme::dark}) {
+      services->theme().setTheme(theme);  // the switch's text
+      applyTheme(*qApp, theme);
+      for (Language lang : {Language::af, Language::en}) {
+        services->language().setLang(lang);
+        test::lookAt(*frame, name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
+                                 languageCode(lang));
+      }
+    }
+  }
+};
+
+TEST_F(FramePictures, TheLoginScreen) {
+  QTest::mouseClick(login().siteSummary(), Qt::LeftButton);
+  typeLogin(serverAddress(), QStringLiteral("scorer"), QStringLiteral("wrong"));
+  ASSERT_TRUE(test::waitFor([&] { return !login().isLoggingIn(); }));
+  lookEverywhere(QStringLiteral("frame-login"));
+}
+
+TEST_F(FramePictures, TheLoggedInFrame) {
+  ASSERT_TRUE(logInAsScorer());
+  ASSERT_TRUE(services.advanceAndSettle(0));
+  lookEverywhere(QStringLiteral("frame-home"));
+}
+
+}  // namespace
+}  // namespace kelvora

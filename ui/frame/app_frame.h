@@ -1,0 +1,100 @@
+// What the user sees around every screen: the app bar, the update banner, the main area (the
+// login screen while nobody is logged in, else the screen of the current view) and, while a user
+// is logged in, the sync button over the bottom left.
+#pragma once
+
+#include "ui/widgets/theme.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kelvora {
+
+class AccountBadge;
+class AppServices;
+class LoginScreen;
+class SyncStatusButton;
+
+// What the main area shows; held in memory only, so every start opens the competitions list.
+struct AppView {
+  enum class Kind { home, competition, ruleSets, settings, help };
+  Kind kind = Kind::home;
+  QString id;  // the competition's, for Kind::competition
+
+  static AppView competition(QString competitionId) {
+    return {Kind::competition, std::move(competitionId)};
+  }
+  bool operator==(const AppView&) const = default;
+};
+
+// The frame's own rules (app bar, brand, home button, sync button) in the theme's colours.
+QString frameStyleSheet(Theme theme);
+
+class AppFrame : public QWidget {
+  Q_OBJECT
+ public:
+  // Shows nothing in the main area until the services are ready (the session restored).
+  explicit AppFrame(AppServices& services, QWidget* parent = nullptr);
+
+  const AppView& view() const { return m_view; }
+  void setView(AppView view);
+
+  // The login screen or the view's screen; null before the services are ready.
+  QWidget* mainScreen() const { return m_screen; }
+  LoginScreen* loginScreen() const;
+  QWidget* appBar() const { return m_appBar; }
+  QWidget* updateBanner() const { return m_updateBanner; }
+  SyncStatusButton* syncButton() const { return m_syncButton; }
+  AccountBadge* accountBadge() const { return m_badge; }
+  QPushButton* brandButton() const { return m_brand; }
+  QPushButton* homeButton() const { return m_home; }
+  QPushButton* navButton(AppView::Kind kind) const;
+  QPushButton* themeSwitch() const { return m_themeSwitch; }
+  QPushButton* languageSwitch() const { return m_languageSwitch; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* buildAppBar();
+  QPushButton* addNavButton(QHBoxLayout* row, AppView::Kind kind);
+  void render();
+  void renderBar();
+  void renderMain();
+  QWidget* makeScreen();
+  void placeSyncButton();
+  void restyle();
+
+  AppServices& m_services;
+  AppView m_view;
+  bool m_loggedIn = false;
+  // What the main area shows now: the login screen, or the screen of this view.
+  enum class Shown { nothing, login, view } m_shown = Shown::nothing;
+  AppView m_shownView;
+  std::optional<Theme> m_styledTheme;
+
+  QWidget* m_appBar = nullptr;
+  QPushButton* m_brand = nullptr;
+  QPushButton* m_home = nullptr;
+  AccountBadge* m_badge = nullptr;
+  QPushButton* m_ruleSets = nullptr;
+  QPushButton* m_settings = nullptr;
+  QPushButton* m_help = nullptr;
+  QPushButton* m_themeSwitch = nullptr;
+  QPushButton* m_languageSwitch = nullptr;
+  QWidget* m_updateBanner = nullptr;
+  QScrollArea* m_mainArea = nullptr;
+  QVBoxLayout* m_mainLayout = nullptr;
+  QPointer<QWidget> m_screen;
+  SyncStatusButton* m_syncButton = nullptr;
+};
+
+}  // namespace kelvora
