@@ -84,6 +84,7 @@ TeamsTab::TeamsTab(AppServices& services, CompetitionTabActions actions, QWidget
   m_level->setSuggestions(levels);
   inlineField(m_levelLabel, m_level, fields);
   m_cancelled = new QCheckBox(fields);
+  m_cancelled->setMinimumHeight(m_level->sizeHint().height());  // on the fields' middle line
   fields->layout()->addWidget(m_cancelled);
   column->addWidget(fields);
 

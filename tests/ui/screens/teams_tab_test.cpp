@@ -316,6 +316,44 @@ TEST_F(TeamsTabTest, CellsStoreTheirValues) {
   EXPECT_FALSE(angler("a1")->loanFrom.has_value());
 }
 
+// The disabled anglers' rules: helper and category tables, medals, six anglers and no reserves.
+CompetitionRecord disabledRecord() {
+  CompetitionRecord record = seniorsRecord(false);
+  record.rules = disabledRuleSet();
+  record.competition.section = "disabled";
+  record.competition.anglers.pop_back();
+  return record;
+}
+
+class DisabledTeamsTabTest : public TeamsTabTest {
+protected:
+  DisabledTeamsTabTest() : TeamsTabTest(disabledRecord()) {}
+};
+
+TEST_F(DisabledTeamsTabTest, HandicapChoicesStoreNumbersAndTheRegionFallsBackToTheName) {
+  ValueCombo* helper = cells("a1")->helperChoice();
+  ASSERT_TRUE(helper->isVisibleTo(card()));
+  EXPECT_EQ(helper->itemText(0), u"\u2013"_s);
+  choose(helper, 3);  // –, 1, 2, 3
+  EXPECT_EQ(angler("a1")->helperRating, Nullable<double>(3.0));
+  choose(helper, 0);
+  EXPECT_TRUE(angler("a1")->helperRating.isNull());
+  choose(cells("a1")->categoryChoice(), 2);
+  EXPECT_EQ(angler("a1")->category, Nullable<double>(2.0));
+  // No add-reserve line under rules without reserves.
+  for (QPushButton* link : card()->addButtons()) EXPECT_NE(link->text(), u"+ Add reserve"_s);
+
+  QLineEdit* region = card()->regionField();
+  ASSERT_TRUE(region->isVisibleTo(card()));
+  EXPECT_EQ(region->placeholderText(), u"Gauteng"_s);
+  type(region, u"Noord"_s);
+  EXPECT_EQ(competition().teams[0].region, std::optional<std::string>("Noord"));
+  EXPECT_TRUE(region->hasFocus());
+  region->selectAll();
+  QTest::keyClick(region, Qt::Key_Backspace);
+  EXPECT_FALSE(competition().teams[0].region.has_value());
+}
+
 TEST_F(TeamsTabTest, AViewersTypingChangesNothing) {
   host.readOnly = true;
   host.show();
