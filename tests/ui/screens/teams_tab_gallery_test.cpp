@@ -1,6 +1,7 @@
-// The teams tab of a Premier championship of eight teams of twelve with their reserves, in both
-// themes and languages at 1024 by 700 and 1280 by 800, written to the build folder (gallery/):
-// from the top with the details unfolded, and scrolled down to the cards.
+// The teams tab of a Premier championship of eight teams of twelve with their reserves (at 1024
+// by 700 and 1280 by 800) and of two teams with every optional column (at 1024 by 700), in both
+// themes and languages, written to the build folder (gallery/): from the top with the details
+// unfolded, and scrolled down to the cards.
 #include "ui/screens/teams_tab.h"
 
 #include "core/model/built_in_rule_sets.h"
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace kelvora {
 namespace {
@@ -62,41 +65,67 @@ CompetitionRecord premierRecord() {
   return record;
 }
 
-TEST(TeamsTabGallery, PremierTeamsInBothThemesAndLanguages) {
+// Every optional column at once: a section with age and sex limits under the disabled anglers'
+// rules (helper, category, region).
+CompetitionRecord allColumnsRecord() {
+  CompetitionRecord record = premierRecord();
+  record.rules = disabledRuleSet();
+  record.competition.section = "ladyMasters";
+  record.competition.teams.resize(2);
+  std::erase_if(record.competition.anglers, [](const Angler& a) {
+    return *a.teamId != "t0" && *a.teamId != "t1";
+  });
+  record.competition.anglers[0].birthDate = "1990-04-01";
+  return record;
+}
+
+struct GalleryCase {
+  const char* name;
+  CompetitionRecord (*record)();
+  std::vector<QSize> sizes;
+};
+
+TEST(TeamsTabGallery, BothThemesAndLanguages) {
+  const GalleryCase cases[] = {
+      {"teams-tab", premierRecord, {QSize(1024, 700), QSize(1280, 800)}},
+      {"teams-tab-all-columns", allColumnsRecord, {QSize(1024, 700)}},
+  };
   test::ServicesHarness harness;
   installInterFont(*qApp);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
     for (const Language lang : {Language::af, Language::en}) {
       harness->language().setLang(lang);
-      for (const QSize size : {QSize(1024, 700), QSize(1280, 800)}) {
-        const QString name = QStringLiteral("teams-tab-%1-%2-%3x%4")
-                                 .arg(themeName(theme), languageCode(lang))
-                                 .arg(size.width())
-                                 .arg(size.height());
-        test::TabHost host(premierRecord());
-        QWidget page;
-        auto* outer = new QVBoxLayout(&page);
-        outer->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* inner = new QWidget;
-        auto* innerLayout = new QVBoxLayout(inner);
-        innerLayout->setContentsMargins(24, 16, 24, 16);
-        auto* tab = new TeamsTab(*harness, host.actions());
-        innerLayout->addWidget(tab);
-        scroll->setWidget(inner);
-        outer->addWidget(scroll);
-        host.attach(tab);
-        tab->detailsCard()->setOpen(true);
-        test::lookAt(page, name + QStringLiteral("-top"), size.width(), size.height());
-        QScrollBar* bar = scroll->verticalScrollBar();
-        bar->setValue(bar->maximum() / 3);
-        QApplication::processEvents();
-        const QImage cards = page.grab().toImage();
-        if (theme == Theme::dark) test::expectNoLightSurfaces(cards, name);
-        EXPECT_TRUE(test::savePicture(cards, name + QStringLiteral("-cards")));
+      for (const GalleryCase& look : cases) {
+        for (const QSize size : look.sizes) {
+          const QString name = QStringLiteral("%1-%2-%3-%4x%5")
+                                   .arg(QString::fromUtf8(look.name), themeName(theme), languageCode(lang))
+                                   .arg(size.width())
+                                   .arg(size.height());
+          test::TabHost host(look.record());
+          QWidget page;
+          auto* outer = new QVBoxLayout(&page);
+          outer->setContentsMargins(0, 0, 0, 0);
+          auto* scroll = new QScrollArea;
+          scroll->setWidgetResizable(true);
+          scroll->setFrameShape(QFrame::NoFrame);
+          auto* inner = new QWidget;
+          auto* innerLayout = new QVBoxLayout(inner);
+          innerLayout->setContentsMargins(24, 16, 24, 16);
+          auto* tab = new TeamsTab(*harness, host.actions());
+          innerLayout->addWidget(tab);
+          scroll->setWidget(inner);
+          outer->addWidget(scroll);
+          host.attach(tab);
+          tab->detailsCard()->setOpen(true);
+          test::lookAt(page, name + QStringLiteral("-top"), size.width(), size.height());
+          QScrollBar* bar = scroll->verticalScrollBar();
+          bar->setValue(bar->maximum() / 3);
+          QApplication::processEvents();
+          const QImage cards = page.grab().toImage();
+          if (theme == Theme::dark) test::expectNoLightSurfaces(cards, name);
+          EXPECT_TRUE(test::savePicture(cards, name + QStringLiteral("-cards")));
+        }
       }
     }
   }
