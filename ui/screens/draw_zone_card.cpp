@@ -105,10 +105,15 @@ DrawZoneTable::DrawZoneTable(int rows, DrawZoneCard::TeamChosen teamChosen,
     m_grid->addWidget(head, 0, column);
     m_heads.push_back(head);
   }
+  // Rows with a choice and rows with a name alike take the height of a choice.
+  QComboBox probe;
+  probe.ensurePolished();
+  const int rowHeight = probe.sizeHint().height();
   for (int i = 0; i < rows; ++i) {
     auto row = std::make_unique<Row>();
     row->peg = plainLabel(this);
     m_grid->addWidget(row->peg, i + 1, 0);
+    m_grid->setRowMinimumHeight(i + 1, rowHeight);
     m_rows.push_back(std::move(row));
   }
   applyMarkStyle();

@@ -1,5 +1,5 @@
-// The draw tab of a drawn 8-team field (a reserve fishing one slot, a rule the hand changes
-// broke) and of a 40-team field, in both themes and languages, written to the build folder
+// The draw tab of a drawn 8-team field (a reserve fishing one slot, pegs swapped by hand, a team
+// entered after the draw) and of a 40-team field, in both themes and languages, written to the build folder
 // (gallery/) to be looked at at 1024 by 700.
 #include "ui/screens/draw_tab.h"
 
@@ -32,6 +32,11 @@ CompetitionRecord eightTeams() {
   auto& zoneA = *order.days[1].find("A");
   std::swap(zoneA[0], zoneA[7]);
   competition = applyDrawOrder(record.rules, competition, order);
+  // A team entered after the draw.
+  Team late;
+  late.id = "t9";
+  late.name = "Noordwes";
+  competition.teams.push_back(late);
   return record;
 }
 
