@@ -46,7 +46,7 @@ void updateDay(const std::function<void(CompetitionChange)>& update, int dayNumb
   update([dayNumber, change = std::move(change)](const Competition& competition) {
     Competition next = competition;
     for (CompetitionDay& day : next.days)
-      if (day.day == dayNumber) day = change(day);
+      if (day.day == dayNumber) day = change(std::move(day));
     return next;
   });
 }
@@ -107,8 +107,7 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
   connect(m_days, &SegmentedButtons::valueChosen, this, [this](const QString& value) { chooseDay(value.toInt()); });
   connect(m_zones, &SegmentedButtons::valueChosen, this, [this](const QString& value) { chooseZone(value); });
   connect(m_cancelled, &QCheckBox::clicked, this, [this](bool checked) {
-    changeDay([checked](const CompetitionDay& day) {
-      CompetitionDay next = day;
+    changeDay([checked](CompetitionDay next) {
       next.cancelled = checked;  // a day that is not cancelled stores no key
       return next;
     });
@@ -296,22 +295,19 @@ void ScoreCardsTab::renderCards(const CompetitionDay* day) {
     m_teamCard = nullptr;
     SubZoneCardEdits edits;
     edits.catchEdited = [this](const std::string& entrant, const std::string& column, CatchChange change) {
-      changeDay([rules = m_rules, entrant, column, change](const CompetitionDay& d) {
-        CompetitionDay next = d;
-        next.catches.set(entrant, setGroupCatch(*rules, d.catches.find(entrant), column, change));
+      changeDay([rules = m_rules, entrant, column, change](CompetitionDay next) {
+        next.catches.set(entrant, setGroupCatch(*rules, next.catches.find(entrant), column, change));
         return next;
       });
     };
     edits.penaltyEdited = [this](const std::string& anglerId, double penalty) {
-      changeDay([anglerId, penalty](const CompetitionDay& d) {
-        CompetitionDay next = d;
+      changeDay([anglerId, penalty](CompetitionDay next) {
         next.anglerPenalties.set(anglerId, penalty);
         return next;
       });
     };
     edits.disqualifiedEdited = [this](const std::string& anglerId, bool disqualified) {
-      changeDay([anglerId, disqualified](const CompetitionDay& d) {
-        CompetitionDay next = d;
+      changeDay([anglerId, disqualified](CompetitionDay next) {
         if (!next.disqualified) next.disqualified.emplace();
         next.disqualified->set(anglerId, disqualified);  // a cleared mark stays as false
         return next;
@@ -326,22 +322,19 @@ void ScoreCardsTab::renderCards(const CompetitionDay* day) {
     if (shape.teams) {
       TeamDayCardEdits teamEdits;
       teamEdits.penaltyEdited = [this](const std::string& teamId, double penalty) {
-        changeDay([teamId, penalty](const CompetitionDay& d) {
-          CompetitionDay next = d;
+        changeDay([teamId, penalty](CompetitionDay next) {
           next.teamPenalties.set(teamId, penalty);
           return next;
         });
       };
       teamEdits.bonusEdited = [this](const std::string& teamId, bool bonus) {
-        changeDay([teamId, bonus](const CompetitionDay& d) {
-          CompetitionDay next = d;
+        changeDay([teamId, bonus](CompetitionDay next) {
           next.teamBonus.set(teamId, bonus);
           return next;
         });
       };
       teamEdits.bonusAutomatic = [this](const std::string& teamId) {
-        changeDay([teamId](const CompetitionDay& d) {
-          CompetitionDay next = d;
+        changeDay([teamId](CompetitionDay next) {
           next.teamBonus.erase(teamId);
           return next;
         });
@@ -353,15 +346,18 @@ void ScoreCardsTab::renderCards(const CompetitionDay* day) {
     orderTabs();
   }
 
+  if (m_cards.empty()) return;
+  const CompetitionIndex index = indexCompetition(record.competition.anglers, record.competition.teams);
   for (std::size_t i = 0; i < m_cards.size(); ++i)
-    m_cards[i]->update({record.rules, record.competition, *day, results[i], t, m_view.readOnly});
+    m_cards[i]->update({record.rules, record.competition, index, *day, results[i], t, m_view.readOnly});
 }
 
 void ScoreCardsTab::renderTeamCard(const CompetitionDay* day) {
   if (!m_teamCard || !day) return;
   const CompetitionRecord& record = *m_view.record;
   const Translate t = services().language().t();
-  m_teamCard->update({record.rules, record.competition, *day, *m_view.results,
+  const CompetitionIndex index = indexCompetition(record.competition.anglers, record.competition.teams);
+  m_teamCard->update({record.rules, record.competition, index, *day, *m_view.results,
                       requiredPocAnglers(record.competition, record.rules), t, m_view.readOnly});
 }
 

@@ -26,7 +26,8 @@ class SubZoneCard;
 class TeamDayCard;
 class WarningBlock;
 
-using DayChange = std::function<CompetitionDay(const CompetitionDay&)>;
+// Takes the day by value, so that a change moves it rather than copying its catches again.
+using DayChange = std::function<CompetitionDay(CompetitionDay)>;
 
 // Applies `change` to the day numbered `dayNumber` through `update`; the other days stay as they
 // are, and nothing happens when there is no such day.

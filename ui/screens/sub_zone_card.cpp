@@ -352,16 +352,20 @@ void SubZoneCard::updateRow(Row& row, const SubZoneCardInput& input, const SlotR
   }
 
   const std::string& anglerId = shape.anglerId;
+  const auto findAngler = [&](const std::string& id) -> const Angler* {
+    const int at = input.index.anglerIndex(id);
+    return at < 0 ? nullptr : &input.index.angler(at);
+  };
   if (row.takeover) {
-    const Angler* reserve = input.competition.findAngler(row.entrantId);
+    const Angler* reserve = findAngler(row.entrantId);
     setTextIfChanged(row.name, t(TextKey::tookOver, {{"name", reserve ? qs(reserve->name) : QStringLiteral("?")}}));
   } else {
-    const Angler* angler = input.competition.findAngler(anglerId);
+    const Angler* angler = findAngler(anglerId);
     setTextIfChanged(row.name, angler ? qs(angler->name) : qs(anglerId));
     QString teamName;
     if (angler && angler->teamId) {
-      const Team* team = input.competition.findTeam(*angler->teamId);
-      teamName = team ? qs(team->name) : qs(*angler->teamId);
+      const int team = input.index.teamIndex(*angler->teamId);
+      teamName = team >= 0 ? qs(input.competition.teams[static_cast<std::size_t>(team)].name) : qs(*angler->teamId);
     }
     setTextIfChanged(row.team, teamName);
     if (row.helper) {

@@ -5,6 +5,7 @@
 
 #include "core/model/competition.h"
 #include "core/scoring/catch_arithmetic.h"
+#include "core/scoring/day_index.h"
 #include "core/scoring/slot_result.h"
 #include "ui/texts/translate.h"
 #include "ui/widgets/card.h"
@@ -64,6 +65,7 @@ struct SubZoneCardEdits {
 struct SubZoneCardInput {
   const RuleSet& rules;
   const Competition& competition;
+  const CompetitionIndex& index;  // of the competition's anglers and teams
   const CompetitionDay& day;
   const std::vector<const SlotResult*>& results;
   const Translate& t;

@@ -133,10 +133,25 @@ TeamDayCard::~TeamDayCard() = default;
 
 void TeamDayCard::update(const TeamDayCardInput& input) {
   const Translate& t = input.t;
+  // The PoC anglers on the day's pegs of every team, in one pass (as pocAnglersOnPegs counts them).
+  std::vector<int> pocOnPegs(input.competition.teams.size(), 0);
+  if (m_shape.bonusColumn) {
+    for (const SubZone& subZone : input.day.subZones) {
+      for (const Slot& slot : subZone.slots) {
+        if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
+        const int at = input.index.anglerIndex(*slot.anglerId);
+        if (at < 0) continue;
+        const Angler& angler = input.index.angler(at);
+        if (!angler.isPoc() || !angler.teamId.hasValue()) continue;
+        const int team = input.index.teamIndex(*angler.teamId);
+        if (team >= 0) ++pocOnPegs[static_cast<std::size_t>(team)];
+      }
+    }
+  }
   for (std::size_t i = 0; i < m_rows.size() && i < input.results.teams.size(); ++i) {
     Row& row = m_rows[i];
-    const Team* team = input.competition.findTeam(row.teamId);
-    setTextIfChanged(row.name, team ? qs(team->name) : qs(row.teamId));
+    const int team = input.index.teamIndex(row.teamId);
+    setTextIfChanged(row.name, team >= 0 ? qs(input.competition.teams[static_cast<std::size_t>(team)].name) : qs(row.teamId));
     const TeamDayResult* result = dayResult(input.results.teams[i], input.day.day);
     const TeamDayResult none;
     const TeamDayResult& r = result ? *result : none;
@@ -147,7 +162,7 @@ void TeamDayCard::update(const TeamDayCardInput& input) {
     row.penalty->setValue(penalty ? *penalty : 0);
     row.penalty->setReadOnly(input.readOnly);
     if (!row.bonus) continue;
-    const int onPegs = pocAnglersOnPegs(input.competition, input.day, row.teamId);
+    const int onPegs = team >= 0 ? pocOnPegs[static_cast<std::size_t>(team)] : 0;
     if (row.pocCount)
       setTextIfChanged(row.pocCount, t(TextKey::pocCount, {{"count", onPegs}, {"required", input.requiredPoc.value_or(0)}}));
     const bool gets = teamGetsBonus(input.day, row.teamId, input.requiredPoc, onPegs);

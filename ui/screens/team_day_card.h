@@ -4,6 +4,7 @@
 
 #include "core/model/competition.h"
 #include "core/scoring/competition_results.h"
+#include "core/scoring/day_index.h"
 #include "ui/texts/translate.h"
 #include "ui/widgets/card.h"
 
@@ -42,6 +43,7 @@ struct TeamDayCardEdits {
 struct TeamDayCardInput {
   const RuleSet& rules;
   const Competition& competition;
+  const CompetitionIndex& index;  // of the competition's anglers and teams
   const CompetitionDay& day;
   const CompetitionResults& results;
   std::optional<int> requiredPoc;
