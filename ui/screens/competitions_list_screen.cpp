@@ -114,6 +114,7 @@ CompetitionsListScreen::CompetitionsListScreen(AppServices& services, QWidget* p
   layout->addWidget(m_error);
 
   m_form = new NewCompetitionForm(&services.language(), page);
+  m_form->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   m_form->hide();
   layout->addWidget(m_form);
 
@@ -323,6 +324,8 @@ QWidget* CompetitionsListScreen::entryRow(const ListEntry& entry, QWidget* paren
   const Language language = m_services.language().lang();
   const bool canEdit = m_services.session().canEdit();
   auto* card = new Card(parent);
+  // Rows keep their natural height: a long page scrolls rather than squeezing them.
+  card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
   card->body()->addLayout(row);
@@ -334,7 +337,6 @@ QWidget* CompetitionsListScreen::entryRow(const ListEntry& entry, QWidget* paren
   titleRow->setSpacing(8);
   auto* name = new QLabel(qs(entry.name), card);
   name->setTextFormat(Qt::PlainText);
-  name->setWordWrap(true);
   makeBold(name);
   titleRow->addWidget(name, 1);
   if (!entry.local) {
@@ -354,6 +356,7 @@ QWidget* CompetitionsListScreen::entryRow(const ListEntry& entry, QWidget* paren
   QLabel* muted = mutedLabel(line, card);
   muted->setTextFormat(Qt::PlainText);
   muted->setProperty("small", true);
+  muted->setWordWrap(false);
   text->addWidget(muted);
 
   auto* open = new QPushButton(t(TextKey::open), card);

@@ -74,6 +74,8 @@ void gallery(const char* name, Fill fill, Arrange arrange) {
       screen.show();
       harness.advanceAndSettle(0);
       arrange(harness, screen);
+      // The scroll area sizes its page on the turn after the page asked for a new layout.
+      for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
       lookAt(screen, QStringLiteral("competitions-%1-%2-%3")
                          .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)));
     }
