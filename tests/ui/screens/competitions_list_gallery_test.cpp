@@ -116,34 +116,46 @@ ChampionshipInfo held(std::string name, std::string section, int year, bool canc
   return info;
 }
 
+void storeChampionships(ServicesHarness& h) {
+  loginAs(h, "viewer");
+  std::vector<CompetitionRecord> records = {
+      rankedChampionship(held("SA Seniors 2023", "seniors", 2023),
+                         {{"Jan van der Merwe", 60, 40100}, {"Piet Pienaar", 40}}),
+      rankedChampionship(held("SA Seniors 2024", "seniors", 2024, true), {}),
+      rankedChampionship(held("SA Seniors 2025", "seniors", 2025),
+                         {{"Jan van der Merwe", 80, 40100}, {"Koos Kruger", 95, 40233}}),
+      teamChampionship(held("SA Meesters 2025", "masters", 2025),
+                       {{"Gauteng A", 12}, {"Vrystaat", 9}, {"Limpopo", 4}}),
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].id = "p" + std::to_string(i);
+    store(h, records[i]);
+  }
+}
+
+// Both panels open and computed; the picture shows the one named.
+void openPanels(ServicesHarness& h, CompetitionsListScreen& screen, bool showRanking) {
+  screen.yearSection(QStringLiteral("2025"))->setOpen(true);
+  screen.halvardCupPanel(QStringLiteral("2025"))->setOpen(true);
+  screen.rankingPanel()->setOpen(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return screen.halvardCupPanel(QStringLiteral("2025"))->standings() &&
+           !screen.rankingPanel()->entries().empty();
+  }));
+  h.advanceAndSettle(0);
+  for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  if (showRanking)
+    screen.findChild<QScrollArea*>()->verticalScrollBar()->setValue(
+        screen.findChild<QScrollArea*>()->verticalScrollBar()->maximum());
+  else
+    scrollTo(screen, screen.halvardCupPanel(QStringLiteral("2025")));
+}
+
 TEST(CompetitionsListGallery, ChampionshipPanelsOpen) {
-  gallery("panels", [](ServicesHarness& h) {
-            loginAs(h, "viewer");
-            std::vector<CompetitionRecord> records = {
-                rankedChampionship(held("SA Seniors 2023", "seniors", 2023),
-                                   {{"Jan van der Merwe", 60, 40100}, {"Piet Pienaar", 40}}),
-                rankedChampionship(held("SA Seniors 2024", "seniors", 2024, true), {}),
-                rankedChampionship(held("SA Seniors 2025", "seniors", 2025),
-                                   {{"Jan van der Merwe", 80, 40100}, {"Koos Kruger", 95, 40233}}),
-                teamChampionship(held("SA Meesters 2025", "masters", 2025),
-                                 {{"Gauteng A", 12}, {"Vrystaat", 9}, {"Limpopo", 4}}),
-            };
-            for (std::size_t i = 0; i < records.size(); ++i) {
-              records[i].id = "p" + std::to_string(i);
-              store(h, records[i]);
-            }
-          },
-          [](ServicesHarness& h, CompetitionsListScreen& screen) {
-            screen.yearSection(QStringLiteral("2025"))->setOpen(true);
-            screen.halvardCupPanel(QStringLiteral("2025"))->setOpen(true);
-            screen.rankingPanel()->setOpen(true);
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-              return screen.halvardCupPanel(QStringLiteral("2025"))->standings() &&
-                     !screen.rankingPanel()->entries().empty();
-            }));
-            h.advanceAndSettle(0);
-            scrollTo(screen, screen.halvardCupPanel(QStringLiteral("2025")));
-          });
+  gallery("cup", storeChampionships,
+          [](ServicesHarness& h, CompetitionsListScreen& screen) { openPanels(h, screen, false); });
+  gallery("ranking", storeChampionships,
+          [](ServicesHarness& h, CompetitionsListScreen& screen) { openPanels(h, screen, true); });
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ protected:
                     *User::fromJson(Json{{"id", userId}, {"name", "Sam"}, {"role", role}}),
                     QStringLiteral("http://offline.invalid")};
     harness->session().setSession(session);
+    harness.advanceAndSettle(0);
   }
 
   void store(const CompetitionRecord& record) {
