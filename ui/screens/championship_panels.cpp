@@ -62,7 +62,8 @@ QTableWidgetItem* cell(const QString& text, bool bold = false) {
 void fitTable(QTableWidget* table) {
   table->resizeColumnsToContents();
   table->resizeRowsToContents();
-  int height = table->horizontalHeader()->height() + 2 * table->frameWidth();
+  // The header's own height is not laid out yet on a table that was never shown.
+  int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
   for (int row = 0; row < table->rowCount(); ++row) height += table->rowHeight(row);
   table->setFixedHeight(height);
 }
