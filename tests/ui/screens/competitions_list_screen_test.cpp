@@ -129,7 +129,12 @@ TEST_F(CompetitionsListTest, AViewerSeesNoEditingControls) {
     EXPECT_EQ(screen->importButton()->isVisible(), edits) << role;
     EXPECT_EQ(screen->deleteButton(QStringLiteral("mine")) != nullptr, edits) << role;
     screen->yearSection(QStringLiteral("2025"))->setOpen(true);
-    EXPECT_EQ(showsText(*screen, harness->language().t()(TextKey::notUploaded)), edits) << role;
+    // Rows made by a late reload are shown by their layout on the next turn of the event loop.
+    const QString badge = harness->language().t()(TextKey::notUploaded);
+    if (edits)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(*screen, badge); })) << role;
+    else
+      EXPECT_FALSE(showsText(*screen, badge)) << role;
   }
 }
 
