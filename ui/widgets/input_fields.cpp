@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringListModel>
 
 #include <algorithm>
@@ -67,7 +68,11 @@ void DateField::keyPressEvent(QKeyEvent* event) {
 
 void DateField::focusInEvent(QFocusEvent* event) {
   QDateEdit::focusInEvent(event);
-  if (date() == kNoDate) calendarWidget()->setSelectedDate(QDate::currentDate());
+  // The calendar opens on today, but focusing alone must not choose a date for the user.
+  if (date() == kNoDate) {
+    const QSignalBlocker quiet(calendarWidget());
+    calendarWidget()->setSelectedDate(QDate::currentDate());
+  }
 }
 
 SuggestField::SuggestField(QWidget* parent) : QLineEdit(parent), m_model(new QStringListModel(this)) {

@@ -21,11 +21,13 @@ struct Family {
 
 // The keys every screen, report and finding relies on, by family, in catalogue order.
 const Family kFamilies[] = {
-    {"Competitions list and common actions", 22,
+    {"Competitions list and common actions", 29,
       "competitions newCompetition importWorkbook importing importFailed workbookTooManyPegs "
       "noCompetitions "
       "competitionsToday noCompetitionsToday name ruleSet create cancel open delete "
-      "confirmDelete deleteWord typeToConfirm updated back saved saving "},
+      "confirmDelete deleteWord typeToConfirm updated back saved saving "
+      "workbookFile createFailed deleteFailed importLeftOutTitle importLeftOut importLeftOutTeam "
+      "importLeftOutAngler "},
     {"Competition tabs, score-card and result words, teams and reserves", 41,
       "scoreCards results teams rules day zone subZone peg angler team helper fish weight "
       "catchPoints adjusted zonePoints penalty bonus points total position filler emptyPeg "
