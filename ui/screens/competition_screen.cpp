@@ -40,6 +40,7 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   auto* toolbar = new QHBoxLayout;
   toolbar->setSpacing(12);
   m_back = new QPushButton(this);
+  m_back->setObjectName(QStringLiteral("back"));
   m_back->setProperty("variant", QStringLiteral("secondary"));
   connect(m_back, &QPushButton::clicked, this, &CompetitionScreen::goBack);
   toolbar->addWidget(m_back, 0, Qt::AlignTop);

@@ -1,6 +1,12 @@
 #include "ui/screens/competition_tabs.h"
 
 #include "ui/frame/app_services.h"
+#include "ui/screens/draw_tab.h"
+#include "ui/screens/results_tab.h"
+#include "ui/screens/rules_tab.h"
+#include "ui/screens/score_cards_tab.h"
+#include "ui/screens/teams_tab.h"
+#include "ui/screens/trials_tab.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -46,6 +52,14 @@ std::unique_ptr<CompetitionTab> makeCompetitionTab(TabId tab, AppServices& servi
     actions.changeCompetition = nullptr;
   } else {
     actions.changeRules = nullptr;
+  }
+  switch (tab) {
+    case TabId::teams: return std::make_unique<TeamsTab>(services, std::move(actions));
+    case TabId::draw: return std::make_unique<DrawTab>(services, std::move(actions));
+    case TabId::scoreCards: return std::make_unique<ScoreCardsTab>(services, std::move(actions));
+    case TabId::results: return std::make_unique<ResultsTab>(services, std::move(actions));
+    case TabId::rules: return std::make_unique<RulesTab>(services, std::move(actions));
+    case TabId::trials: return std::make_unique<TrialsTab>(services, std::move(actions));
   }
   return std::make_unique<PlaceholderTab>(tabLabel(tab), services, std::move(actions));
 }

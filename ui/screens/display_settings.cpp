@@ -2,7 +2,7 @@
 
 #include "ui/frame/app_services.h"
 #include "ui/screens/screen_page.h"
-#include "ui/screens/theme_choice.h"
+#include "ui/frame/theme_setting.h"
 #include "ui/widgets/input_fields.h"
 
 #include <QCheckBox>
@@ -40,7 +40,7 @@ DisplaySettings::DisplaySettings(AppServices& services, QWidget* parent)
     m_services.language().setLang(parseLanguage(code));
   });
   connect(m_theme, &SegmentedButtons::valueChosen, this, [this](const QString& name) {
-    if (const auto theme = parseTheme(name)) chooseTheme(m_services.storage(), *theme);
+    if (const auto theme = parseTheme(name)) m_services.theme().setTheme(*theme);
     showCurrent();
   });
   connect(m_guides, &QCheckBox::toggled, this, [this](bool show) {
@@ -49,6 +49,7 @@ DisplaySettings::DisplaySettings(AppServices& services, QWidget* parent)
     }
   });
   connect(&services.guides(), &GuideSettings::guidesVisibleChanged, this, &DisplaySettings::showCurrent);
+  connect(&services.theme(), &ThemeSetting::themeChanged, this, &DisplaySettings::showCurrent);
   connect(&services.language(), &LanguageProvider::languageChanged, this, &DisplaySettings::retranslate);
   retranslate();
 }
@@ -67,14 +68,9 @@ void DisplaySettings::retranslate() {
 
 void DisplaySettings::showCurrent() {
   m_language->setCurrentValue(languageCode(m_services.language().lang()));
-  m_theme->setCurrentValue(themeName(currentTheme(m_services.storage())));
+  m_theme->setCurrentValue(themeName(m_services.theme().theme()));
   const QSignalBlocker quiet(m_guides);
   m_guides->setChecked(m_services.guides().guidesVisible());
-}
-
-void DisplaySettings::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) m_theme->setCurrentValue(themeName(currentTheme(m_services.storage())));
-  Card::changeEvent(event);
 }
 
 }  // namespace kelvora

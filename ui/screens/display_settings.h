@@ -4,7 +4,6 @@
 #include "ui/widgets/card.h"
 
 class QCheckBox;
-class QEvent;
 class QLabel;
 
 namespace kelvora {
@@ -20,10 +19,6 @@ public:
   SegmentedButtons* languageButtons() const { return m_language; }
   SegmentedButtons* themeButtons() const { return m_theme; }
   QCheckBox* guidesBox() const { return m_guides; }
-
-protected:
-  // A theme chosen elsewhere (the login screen's switch) repaints the application: follow it.
-  void changeEvent(QEvent* event) override;
 
 private:
   void retranslate();

@@ -9,7 +9,7 @@
 #include "support/ui/services_harness.h"
 #include "ui/screens/display_settings.h"
 #include "ui/screens/help_page.h"
-#include "ui/screens/theme_choice.h"
+#include "ui/frame/theme_setting.h"
 #include "ui/screens/updates_card.h"
 #include "ui/texts/help_topics.h"
 #include "ui/widgets/card.h"
@@ -213,12 +213,12 @@ TEST_F(SettingsScreenTest, DisplayChoicesApplyAtOnce) {
   EXPECT_EQ(services->language().lang(), Language::af);
   EXPECT_EQ(screen->testButton()->text(), QStringLiteral("Toets verbinding"));
 
-  // Nothing stored: the theme the program started with is the active one.
-  EXPECT_EQ(display->themeButtons()->currentValue(), themeName(appliedTheme()));
+  // Nothing stored: the theme the run started with is the active one.
+  EXPECT_EQ(display->themeButtons()->currentValue(), themeName(services->theme().theme()));
   QTest::mouseClick(display->themeButtons()->button(QStringLiteral("dark")), Qt::LeftButton);
   EXPECT_EQ(services.storage.getItem(QString(kThemeStorageKey)), QStringLiteral("dark"));
-  EXPECT_EQ(appliedTheme(), Theme::dark);
-  chooseTheme(services.storage, Theme::light);  // as the login screen's switch would
+  EXPECT_EQ(services->theme().theme(), Theme::dark);
+  services->theme().setTheme(Theme::light);  // as the app bar's switch would
   QApplication::processEvents();
   EXPECT_EQ(display->themeButtons()->currentValue(), QStringLiteral("light"));
 }
