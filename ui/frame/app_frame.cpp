@@ -227,6 +227,12 @@ void AppFrame::renderMain() {
   m_shown = wanted;
   m_shownView = m_view;
   m_screen = m_loggedIn ? makeScreen() : new LoginScreen(m_services, nullptr);
+  // The logged-in screens scroll and pad themselves; the login screen sits on the frame's page.
+  if (m_loggedIn) {
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+  } else {
+    m_mainLayout->setContentsMargins(24, 16, 24, 48);
+  }
   m_mainLayout->addWidget(m_screen, 1);
   m_screen->show();
   // The focus leaves with the old screen; it goes to the page (the login screen takes its own),

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,18 +49,11 @@ struct ResultsTab::Shown {
 
 ResultsTab::ResultsTab(AppServices& services, CompetitionTabActions actions, QWidget* parent)
     : CompetitionTab(services, std::move(actions), parent) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  m_scroll = new QScrollArea(this);
-  m_scroll->setWidgetResizable(true);
-  m_scroll->setFrameShape(QFrame::NoFrame);
-  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(m_scroll);
-  auto* page = new QWidget(m_scroll);
+  // The competition screen scrolls its tabs; the tab is one column.
+  QWidget* page = this;
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  m_scroll->setWidget(page);
 
   auto* toolbar = new QWidget(page);
   auto* toolbarRow = new QHBoxLayout(toolbar);

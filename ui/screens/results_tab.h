@@ -13,7 +13,6 @@
 #include <vector>
 
 class QLabel;
-class QScrollArea;
 class QTableView;
 
 namespace kelvora {
@@ -58,7 +57,6 @@ private:
   std::shared_ptr<const Shown> m_shown;
   std::optional<MedalResult> m_medalResult;
 
-  QScrollArea* m_scroll;
   SegmentedButtons* m_viewChoice;
   QList<std::pair<QString, QString>> m_viewOptions;
   std::vector<PdfButton*> m_pdfButtons;

@@ -14,7 +14,6 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,14 +36,10 @@ QString nameOf(const RuleSet& rules) { return QString::fromStdString(rules.name)
 RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget* parent)
     : CompetitionTab(services, std::move(actions), parent),
       m_openDialog(std::make_unique<NativeOpenDialog>([this] { return window(); })) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* inner = new QWidget;
+  // The competition screen scrolls its tabs; the tab is one column.
+  QWidget* inner = this;
   auto* column = new QVBoxLayout(inner);
-  column->setContentsMargins(0, 16, 0, 48);
+  column->setContentsMargins(0, 0, 0, 48);
   column->setSpacing(14);
 
   QWidget* toolbar = makeToolbar(inner);
@@ -70,8 +65,6 @@ RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget
   m_editor = new RulesEditor(&services.language(), inner);
   column->addWidget(m_editor);
   column->addStretch(1);
-  scroll->setWidget(inner);
-  outer->addWidget(scroll);
 
   connect(m_editor, &RulesEditor::rulesEdited, this, [this](const RuleSet& rules) {
     changeRules([rules](const RuleSet&) { return rules; });

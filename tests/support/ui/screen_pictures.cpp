@@ -68,7 +68,8 @@ bool savePicture(const QImage& picture, const QString& name) {
 void lookAt(QWidget& widget, const QString& name, int width, int height) {
   widget.resize(width, height);
   widget.show();
-  QApplication::processEvents();
+  // Nested layouts settle one level per pass of the event loop, as they do between frames.
+  for (int pass = 0; pass < 8; ++pass) QApplication::processEvents();
   const QImage picture = widget.grab().toImage();
   expectFittingAndApart(widget, name);
   if (appliedTheme() == Theme::dark) expectNoLightSurfaces(picture, name);

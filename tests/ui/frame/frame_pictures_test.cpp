@@ -1,7 +1,10 @@
 // The login screen and the logged-in frame looked at in both themes and both languages.
 #include "frame_fixture.h"
 
+#include "support/await_call.h"
+#include "support/ui/results_records.h"
 #include "support/ui/screen_pictures.h"
+#include "ui/screens/competition_screen.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
@@ -38,6 +41,25 @@ TEST_F(FramePictures, TheLoggedInFrame) {
   ASSERT_TRUE(logInAsScorer());
   ASSERT_TRUE(services.advanceAndSettle(0));
   lookEverywhere(QStringLiteral("frame-home"));
+}
+
+// The whole window as an official sees it: a championship open in the frame, on every tab.
+TEST_F(FramePictures, ACompetitionOnEveryTab) {
+  ASSERT_TRUE(logInAsScorer());
+  CompetitionRecord record = test::smallChampionship();
+  test::enableMedals(record);
+  ASSERT_TRUE(test::awaitCall<StoreResult<HostDone>>([&](auto done) {
+                services->edits().saveNewRecord(record, done);
+              }).ok());
+  ASSERT_TRUE(services.advanceAndSettle(0));
+  frame->setView(AppView::competition(QString::fromStdString(record.id)));
+  auto* screen = qobject_cast<CompetitionScreen*>(frame->mainScreen());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(test::waitFor([&] { return !screen->tabBarTabs().empty(); }));
+  for (const TabId tab : screen->tabBarTabs()) {
+    screen->chooseTab(tab);
+    lookEverywhere(QStringLiteral("frame-competition-") + QString::number(int(tab)));
+  }
 }
 
 }  // namespace
