@@ -4,8 +4,8 @@
 #include "ui/frame/main_window.h"
 
 #include "data/store/local_record_store.h"
-#include "data/sync/memory_record_store.h"
-#include "data/sync/sync_fixtures.h"
+#include "support/memory_record_store.h"
+#include "support/sync_fixtures.h"
 #include "support/await_store.h"
 #include "support/fake_host.h"
 #include "support/manual_clock.h"

@@ -1,6 +1,6 @@
 #include "data/sync/change_map.h"
 
-#include "data/sync/sync_fixtures.h"
+#include "support/sync_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "data/sync/local_edits.h"
 
 #include "data/store/local_record_store.h"
-#include "data/sync/memory_record_store.h"
-#include "data/sync/sync_fixtures.h"
+#include "support/memory_record_store.h"
+#include "support/sync_fixtures.h"
 
 #include "support/await_store.h"
 

@@ -1,7 +1,7 @@
 // One exchange of a record or of the library: what is fetched again, what is saved and what is
 // skipped.
-#include "data/sync/sync_client.h"
-#include "data/sync/sync_fixtures.h"
+#include "support/sync_client.h"
+#include "support/sync_fixtures.h"
 
 #include "core/model/built_in_rule_sets.h"
 

@@ -1,7 +1,7 @@
 // The sync run, its timers and work list, the pending count and the cached server list; runs that
 // stop half-way lose nothing.
-#include "data/sync/sync_client.h"
-#include "data/sync/sync_fixtures.h"
+#include "support/sync_client.h"
+#include "support/sync_fixtures.h"
 
 #include <gtest/gtest.h>
 

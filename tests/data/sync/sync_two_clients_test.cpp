@@ -1,7 +1,7 @@
 // Two independent clients (each with its own store, settings and credential store) keep their
 // competitions and rule-set library in step through the reference server on 127.0.0.1.
-#include "data/sync/sync_client.h"
-#include "data/sync/sync_fixtures.h"
+#include "support/sync_client.h"
+#include "support/sync_fixtures.h"
 
 #include "core/model/built_in_rule_sets.h"
 

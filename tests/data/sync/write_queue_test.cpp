@@ -1,6 +1,6 @@
 #include "data/sync/write_queue.h"
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 
 #include <QTimer>
 

@@ -2,7 +2,7 @@
 
 #include "data/store/local_record_store.h"
 #include "data/sync/account_api.h"
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/await_call.h"
 

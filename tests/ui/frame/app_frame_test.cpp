@@ -2,7 +2,7 @@
 // logged out and logged in, the login form, logging out, the views and the sync button.
 #include "frame_fixture.h"
 
-#include "data/sync/sync_fixtures.h"
+#include "support/sync_fixtures.h"
 #include "support/await_call.h"
 #include "ui/frame/account_badge.h"
 #include "ui/frame/sync_status_button.h"

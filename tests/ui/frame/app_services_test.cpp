@@ -5,8 +5,8 @@
 
 #include "data/store/local_record_store.h"
 #include "data/sync/account_api.h"
-#include "data/sync/memory_record_store.h"
-#include "data/sync/sync_fixtures.h"
+#include "support/memory_record_store.h"
+#include "support/sync_fixtures.h"
 #include "support/await_call.h"
 #include "support/await_store.h"
 #include "support/fake_host.h"

@@ -1,7 +1,7 @@
 // A window closes only after the writes it started have landed.
 #include "ui/frame/close_guard.h"
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "data/sync/write_queue.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // stand-in server, a later start keeps what the user changed, and nothing lands in the user's own
 // folders.
 #include "data/host/key_value_storage.h"
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/manual_clock.h"
 #include "support/ui/screen_pictures.h"

@@ -1,7 +1,7 @@
 // The frame over the run's services, with the reference server on 127.0.0.1 holding one scorer.
 #pragma once
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/ui/services_harness.h"
 #include "ui/frame/app_frame.h"

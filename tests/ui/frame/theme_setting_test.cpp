@@ -1,6 +1,6 @@
 // The theme: the stored choice wins over the desktop's preference, which decides only while
 // nothing is stored; the app bar's switch stores the choice and repaints at once.
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "support/fake_host.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/app_services.h"

@@ -3,7 +3,7 @@
 // host; pictures of the banner and the card in their states.
 #include "ui/frame/update_banner.h"
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"
 #include "ui/frame/update_installer.h"

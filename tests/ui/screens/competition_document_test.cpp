@@ -3,7 +3,7 @@
 
 #include "data/host/key_value_storage.h"
 #include "data/sync/local_edits.h"
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "data/sync/session.h"
 #include "data/sync/sync_status.h"
 #include "data/sync/write_queue.h"

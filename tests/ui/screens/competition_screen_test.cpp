@@ -2,7 +2,7 @@
 // viewers, and its pictures in both themes and languages.
 #include "ui/screens/competition_screen.h"
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/store_records.h"

@@ -47,15 +47,16 @@ TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
     for (const Language lang : {Language::af, Language::en}) {
       services->language().setLang(lang);
       const QString suffix = QStringLiteral("-%1-%2").arg(themeName(theme), languageCode(lang));
-      ResultsTab tab(*services, host.actions());
-      host.attach(&tab);
+      auto* tab = new ResultsTab(*services, host.actions());
+      host.attach(tab);
+      const auto tabPage = onPage(tab);
       for (const auto view : {ResultsTab::View::teams, ResultsTab::View::individual, ResultsTab::View::medals}) {
-        tab.chooseView(view);
+        tab->chooseView(view);
         // A new view's sizes climb one layout level per pass of the event loop.
         for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
         const char* const viewNames[] = {"teams", "individual", "medals"};
         const QString name = QStringLiteral("results-tab-%1").arg(QLatin1String(viewNames[int(view)])) + suffix;
-        test::lookAt(tab, name);
+        test::lookAt(*tabPage, name);
       }
 
       auto* heavyFish = new HeavyFishPanel(*services, {});

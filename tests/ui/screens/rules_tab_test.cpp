@@ -4,7 +4,7 @@
 
 #include "core/model/built_in_rule_sets.h"
 #include "core/model/rules_file.h"
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "support/fake_open_dialog.h"
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"

@@ -3,7 +3,7 @@
 // guides switch, the help index, and pictures of both pages.
 #include "ui/screens/settings_screen.h"
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"

@@ -8,7 +8,7 @@
 #include "data/sync/local_edits.h"
 #include "data/sync/sync_loop.h"
 
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/await_store.h"
