@@ -81,7 +81,8 @@ PublishPanel::PublishPanel(AppServices& services, CompetitionTabActions actions,
                           static_cast<QWidget*>(m_copy), static_cast<QWidget*>(m_open),
                           static_cast<QWidget*>(m_remove)})
     row->addWidget(widget);
-  row->addWidget(m_message, 1);
+  row->addWidget(m_message, 10);
+  row->addStretch(1);  // the buttons keep their size while no message is shown
 
   connect(m_publish, &QPushButton::clicked, this, &PublishPanel::publish);
   connect(m_copy, &QPushButton::clicked, this, &PublishPanel::copyLink);
