@@ -171,6 +171,8 @@ TEST_F(PublishPanelTest, ALateAnswerKeepsTheNewNameAndRecordsTheSlugSent) {
     }
     const CompetitionRecord before = host.record;
     const std::string slugAtPress = publishSlug(before);
+    std::vector<std::string> noticed;
+    const auto stopListening = services->notices().onDataChanged([&](const std::string& id) { noticed.push_back(id); });
     server.holdAnswers("/api/publish.php");
     QTest::mouseClick(panel->publishButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
@@ -194,6 +196,9 @@ TEST_F(PublishPanelTest, ALateAnswerKeepsTheNewNameAndRecordsTheSlugSent) {
     const CompetitionRecord now = stored();
     EXPECT_EQ(now.competition.name, renamed.name);
     EXPECT_NE(slugAtPress, publishSlug(renamed));
+    // Other open views hear of the change as they hear of a sync's.
+    EXPECT_EQ(noticed, std::vector<std::string>{before.id});
+    stopListening();
     EXPECT_EQ(now.competition.publish->slug, slugAtPress);
     if (!c.closeFirst) {
       EXPECT_EQ(host.record.competition.name, renamed.name);
