@@ -4,7 +4,7 @@
 #include "ui/screens/publish_panel.h"
 
 #include "data/publish/published_results.h"
-#include "data/sync/memory_record_store.h"
+#include "support/memory_record_store.h"
 #include "devserver/reference_server.h"
 #include "support/ui/results_records.h"
 #include "support/ui/screen_pictures.h"
