@@ -89,7 +89,7 @@ CompetitionsListScreen::CompetitionsListScreen(AppServices& services, QWidget* p
   auto* page = new QWidget(scroll);
   scroll->setWidget(page);
   auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(20, 16, 20, 20);
+  layout->setContentsMargins(24, 16, 24, 48);
   layout->setSpacing(14);
 
   auto* toolbar = makeToolbar(page);
