@@ -7,6 +7,7 @@
 #include "support/await_call.h"
 #include "support/championship_fixtures.h"
 #include "support/ui/screen_pictures.h"
+#include "support/memory_record_store.h"
 #include "support/ui/services_harness.h"
 #include "ui/screens/championship_panels.h"
 #include "ui/screens/new_competition_form.h"
@@ -73,6 +74,8 @@ void gallery(const char* name, Fill fill, Arrange arrange) {
       screen.resize(1024, 700);
       screen.show();
       harness.advanceAndSettle(0);
+      // A sync run's notice reloads the list: the rows must be in place before they are arranged.
+      ASSERT_TRUE(waitFor([&] { return !screen.isLoading(); }));
       arrange(harness, screen);
       // The scroll area sizes its page on the turn after the page asked for a new layout.
       for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
