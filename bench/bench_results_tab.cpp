@@ -2,6 +2,8 @@
 // keystroke elsewhere on the screen reaches it: the record and its results shown again, the
 // tables compared row by row and updated in place. It runs on every keystroke beside the results
 // computation, so both together must fit in a 16 ms frame.
+#include "gui_bench_main.h"
+
 #include "core/scoring/competition_results.h"
 #include "data/host/key_value_storage.h"
 #include "data/store/local_record_store.h"
@@ -86,12 +88,4 @@ BENCHMARK(BM_ResultsTabIndividualKeystroke)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvora
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELVORA_WIDGETS_BENCHMARK_MAIN()

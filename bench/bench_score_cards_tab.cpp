@@ -2,6 +2,7 @@
 // score-card columns, takeovers): the key event, the edit handed to the screen, the results
 // computed again, the cards updated in place and repainted. The second figure adds the merge of
 // the save that runs 400 ms after the last keystroke. Both must fit well inside a 16 ms frame.
+#include "gui_bench_main.h"
 #include "data/sync/local_edits.h"
 #include "support/scoring_fixtures.h"
 #include "support/ui/services_harness.h"
@@ -79,12 +80,4 @@ BENCHMARK(BM_ScoreCardKeystrokeWithSave)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace kelvora
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+KELVORA_WIDGETS_BENCHMARK_MAIN()
