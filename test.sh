@@ -13,7 +13,7 @@ KELVORA_BUILD_DIR="$root/build" "$root/scripts/build" -DKELVORA_WERROR=ON
 
 if [[ "${KELVORA_SKIP_SANITIZE:-}" != "1" ]]; then
   KELVORA_BUILD_DIR="$root/build-asan" KELVORA_BUILD_TYPE=Debug "$root/scripts/build" \
-    -DKELVORA_WERROR=ON -DKELVORA_SANITIZE=ON -DKELVORA_CORE_DATA_ONLY=ON
+    -DKELVORA_WERROR=ON -DKELVORA_SANITIZE=ON -DKELVORA_CORE_DATA_ONLY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$root/scripts/with-keyring" ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 fi

@@ -1,0 +1,7 @@
+// Precompiled for the tests of screens and widgets: Qt, GoogleTest and the headers nearly all of
+// them reach.
+#pragma once
+#include "pch_test_widgets.h"
+#include "core/model/competition.h"
+#include "ui/frame/app_services.h"
+#include "ui/widgets/theme.h"
