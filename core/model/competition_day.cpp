@@ -71,4 +71,32 @@ CompetitionDay CompetitionDay::fromJson(const Json& json) {
 
 Json CompetitionDay::toJson() const { return writeEntity(*this, competitionDayFields); }
 
+namespace {
+// Hands every field but the four keyed maps on to the writer.
+class LayoutWriter {
+ public:
+  explicit LayoutWriter(FieldWriter& writer) : m_writer(writer) {}
+  template <class C, class T>
+  void field(const char* key, const T& value) {
+    const std::string_view name = key;
+    if (name == "catches" || name == "anglerPenalties" || name == "teamPenalties" ||
+        name == "teamBonus")
+      return;
+    m_writer.field<C>(key, value);
+  }
+
+ private:
+  FieldWriter& m_writer;
+};
+}  // namespace
+
+Json CompetitionDay::toJsonWithoutKeyedMaps() const {
+  Json out = Json::object();
+  FieldWriter writer(out, raw);
+  LayoutWriter layout(writer);
+  competitionDayFields(layout, *this);
+  writer.appendExtra(extra);
+  return out;
+}
+
 }  // namespace kelvora

@@ -82,6 +82,9 @@ struct CompetitionDay {
 
   static CompetitionDay fromJson(const Json& json);
   Json toJson() const;
+  // toJson() without the members `catches`, `anglerPenalties`, `teamPenalties` and `teamBonus`:
+  // the day's layout, written without touching its keyed maps.
+  Json toJsonWithoutKeyedMaps() const;
   bool operator==(const CompetitionDay&) const = default;
 
   bool isDisqualified(std::string_view anglerId) const {

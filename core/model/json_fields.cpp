@@ -46,18 +46,39 @@ Json withBrowserKeyOrder(const Json& value) {
   return out;
 }
 
-const Json* FieldReader::lookup(const char* key) const {
-  if (!m_source.is_object()) return nullptr;
-  auto it = m_source.find(key);
-  return it == m_source.end() ? nullptr : &*it;
+const Json* FieldReader::lookup(const char* key) {
+  if (!m_members) return nullptr;
+  const Json::object_t& members = *m_members;
+  const std::size_t size = members.size();
+  for (std::size_t probe = 0, at = m_next; probe < size; ++probe, ++at) {
+    if (at == size) at = 0;
+    const auto& member = *(members.begin() + static_cast<std::ptrdiff_t>(at));
+    if (member.first != key) continue;
+    m_next = at + 1;
+    if (!taken(at)) {
+      ++m_takenCount;
+      if (at < 64) {
+        m_takenFirst |= std::uint64_t{1} << at;
+      } else {
+        if (m_takenBeyond.empty()) m_takenBeyond.resize(size - 64);
+        m_takenBeyond[at - 64] = true;
+      }
+    }
+    return &member.second;
+  }
+  return nullptr;
+}
+
+bool FieldReader::taken(std::size_t at) const {
+  if (at < 64) return (m_takenFirst >> at) & 1U;
+  return at - 64 < m_takenBeyond.size() && m_takenBeyond[at - 64];
 }
 
 void FieldReader::takeUnknownKeys(Json& extra) const {
-  if (!m_source.is_object()) return;
-  for (auto it = m_source.begin(); it != m_source.end(); ++it) {
-    const bool known =
-        std::any_of(m_known.begin(), m_known.end(), [&](const char* k) { return it.key() == k; });
-    if (!known) extra[it.key()] = withBrowserKeyOrder(it.value());
+  if (!m_members || m_takenCount == m_members->size()) return;
+  for (std::size_t at = 0; at < m_members->size(); ++at) {
+    const auto& [key, value] = *(m_members->begin() + static_cast<std::ptrdiff_t>(at));
+    if (!taken(at)) extra[key] = withBrowserKeyOrder(value);
   }
 }
 

@@ -181,6 +181,7 @@ struct List {
   }
   static std::optional<Json> write(const std::vector<T>& xs) {
     Json out = Json::array();
+    out.get_ref<Json::array_t&>().reserve(xs.size());
     for (const auto& x : xs) {
       auto item = C::write(x);
       out.push_back(item ? std::move(*item) : Json(nullptr));
@@ -273,14 +274,15 @@ struct EnumList {
 
 }  // namespace json_codec
 
-// Reads the known keys of one stored object; finish() moves the rest into `extra`.
+// Reads the known keys of one stored object; takeUnknownKeys() moves the rest into `extra`.
 class FieldReader {
  public:
-  FieldReader(const Json& source, RawFields& raw) : m_source(source), m_raw(raw) {}
+  FieldReader(const Json& source, RawFields& raw)
+      : m_members(source.is_object() ? &source.get_ref<const Json::object_t&>() : nullptr),
+        m_raw(raw) {}
 
   template <class C, class T>
   void read(const char* key, T& field) {
-    m_known.push_back(key);
     const Json* value = lookup(key);
     field = C::read(value);
     if (!value) {
@@ -295,16 +297,22 @@ class FieldReader {
     read<C>(key, value);
   }
 
-  // The keys this reader was not asked for, in their stored order, into `extra` (left as it is
-  // when there are none).
+  // The members no key was asked for, in their stored order, into `extra` (left as it is when
+  // there are none).
   void takeUnknownKeys(Json& extra) const;
 
  private:
-  const Json* lookup(const char* key) const;
+  const Json* lookup(const char* key);
+  bool taken(std::size_t at) const;
 
-  const Json& m_source;
+  const Json::object_t* m_members;  // null when the source is no object
   RawFields& m_raw;
-  std::vector<const char*> m_known;
+  // Stored objects mostly hold their keys in declared order: each look-up starts where the last
+  // one ended.
+  std::size_t m_next = 0;
+  std::size_t m_takenCount = 0;
+  std::uint64_t m_takenFirst = 0;    // the members found, by position, of the first 64
+  std::vector<bool> m_takenBeyond;  // and of those after them, in the rare object that has more
 };
 
 // Writes the known keys in declared order, then `extra`.

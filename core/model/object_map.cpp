@@ -35,6 +35,17 @@ void KeyIndex::add(std::uint32_t hash, std::size_t position) {
   ++m_used;
 }
 
+void KeyIndex::reserve(std::size_t count) {
+  std::size_t size = std::max<std::size_t>(32, m_slots.size());
+  while (size < count * 2) size *= 2;
+  if (size == m_slots.size()) return;
+  std::vector<Slot> old = std::move(m_slots);
+  m_slots.assign(size, Slot{});
+  m_used = 0;
+  for (const Slot& slot : old)
+    if (slot.position != 0) add(slot.hash, slot.position - 1);
+}
+
 void KeyIndex::grow() {
   std::vector<Slot> old = std::move(m_slots);
   m_slots.assign(std::max<std::size_t>(32, old.size() * 2), Slot{});

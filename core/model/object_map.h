@@ -46,15 +46,24 @@ class KeyIndex {
   // The position whose key (keyAt(position)) equals key; -1 when none.
   template <class KeyAt>
   std::ptrdiff_t find(std::string_view key, KeyAt keyAt) const {
-    const std::uint32_t hash = hashKey(key);
+    return findWhere(hashKey(key), [&](std::size_t position) { return keyAt(position) == key; });
+  }
+
+  // The first position indexed under hash for which matches(position) holds; -1 when none.
+  template <class Matches>
+  std::ptrdiff_t findWhere(std::uint32_t hash, Matches matches) const {
+    if (m_slots.empty()) return -1;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const Slot& slot = m_slots[at];
       if (slot.position == 0) return -1;
-      if (slot.hash == hash && keyAt(slot.position - 1) == key)
+      if (slot.hash == hash && matches(slot.position - 1))
         return static_cast<std::ptrdiff_t>(slot.position - 1);
     }
   }
+
+  // Room for count positions without growing on the way.
+  void reserve(std::size_t count);
 
  private:
   struct Slot {
@@ -168,6 +177,7 @@ class ObjectMap {
   void reindex() {
     m_index.clear();
     if (m_entries.size() <= KeyIndex::kSearchLimit) return;
+    m_index.reserve(m_entries.size());
     for (std::size_t i = 0; i < m_entries.size(); ++i)
       m_index.add(KeyIndex::hashKey(m_entries[i].first), i);
   }

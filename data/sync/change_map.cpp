@@ -7,9 +7,16 @@ namespace kelvora {
 
 // ---- the map ----
 
+std::ptrdiff_t ChangeMap::position(std::string_view key, std::uint32_t hash) const {
+  return m_index.findWhere(hash, [&](std::size_t at) {
+    const Slot& slot = m_slots[at];
+    return !slot.removed && slot.entry.key == key;
+  });
+}
+
 const Json* ChangeMap::find(std::string_view key) const {
-  const auto it = m_index.find(key);
-  return it == m_index.end() ? nullptr : &m_slots[it->second].entry.value;
+  const std::ptrdiff_t at = position(key, KeyIndex::hashKey(key));
+  return at < 0 ? nullptr : &m_slots[static_cast<std::size_t>(at)].entry.value;
 }
 
 void ChangeMap::set(std::string key, Json value) {
@@ -17,21 +24,23 @@ void ChangeMap::set(std::string key, Json value) {
     erase(key);
     return;
   }
-  if (const auto it = m_index.find(key); it != m_index.end()) {
-    m_slots[it->second].entry.value = std::move(value);
+  const std::uint32_t hash = KeyIndex::hashKey(key);
+  if (const std::ptrdiff_t at = position(key, hash); at >= 0) {
+    m_slots[static_cast<std::size_t>(at)].entry.value = std::move(value);
     return;
   }
-  m_index.emplace(key, m_slots.size());
+  m_index.add(hash, m_slots.size());
   m_slots.push_back(Slot{Entry{std::move(key), std::move(value)}, false});
+  ++m_live;
 }
 
 bool ChangeMap::erase(std::string_view key) {
-  const auto it = m_index.find(key);
-  if (it == m_index.end()) return false;
-  Slot& slot = m_slots[it->second];
+  const std::ptrdiff_t at = position(key, KeyIndex::hashKey(key));
+  if (at < 0) return false;
+  Slot& slot = m_slots[static_cast<std::size_t>(at)];
   slot.removed = true;
   slot.entry.value = Json();
-  m_index.erase(it);
+  --m_live;
   compactIfSparse();
   return true;
 }
@@ -39,20 +48,24 @@ bool ChangeMap::erase(std::string_view key) {
 // Removed slots keep their place until they outnumber the live ones, so removing many keys stays
 // linear overall.
 void ChangeMap::compactIfSparse() {
-  if (m_slots.size() < 64 || m_index.size() * 2 > m_slots.size()) return;
+  if (m_slots.size() < 64 || m_live * 2 > m_slots.size()) return;
   std::vector<Slot> live;
-  live.reserve(m_index.size());
-  for (auto& slot : m_slots) {
-    if (slot.removed) continue;
-    m_index[slot.entry.key] = live.size();
-    live.push_back(std::move(slot));
-  }
+  live.reserve(m_live);
+  for (auto& slot : m_slots)
+    if (!slot.removed) live.push_back(std::move(slot));
   m_slots = std::move(live);
+  m_index.clear();
+  m_index.reserve(m_slots.size());
+  for (std::size_t at = 0; at < m_slots.size(); ++at)
+    m_index.add(KeyIndex::hashKey(m_slots[at].entry.key), at);
 }
 
 Json ChangeMap::toJson() const {
   Json out = Json::object();
-  for (const auto& entry : *this) out[entry.key] = entry.value;
+  // Keys are unique in the map: each is appended without a search.
+  auto& members = out.get_ref<Json::object_t&>();
+  members.reserve(m_live);
+  for (const auto& entry : *this) appendMember(members, entry.key, entry.value);
   return out;
 }
 

@@ -9,13 +9,14 @@
 
 #include "core/model/competition.h"
 #include "core/model/json.h"
+#include "core/model/object_map.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kelvora {
@@ -82,8 +83,8 @@ class ChangeMap {
 
   const_iterator begin() const { return const_iterator(&m_slots, 0); }
   const_iterator end() const { return const_iterator(&m_slots, m_slots.size()); }
-  std::size_t size() const { return m_index.size(); }
-  bool empty() const { return m_index.empty(); }
+  std::size_t size() const { return m_live; }
+  bool empty() const { return m_live == 0; }
 
   const Json* find(std::string_view key) const;
   bool contains(std::string_view key) const { return find(key) != nullptr; }
@@ -99,17 +100,15 @@ class ChangeMap {
   bool operator==(const ChangeMap& other) const;
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
-  };
-
+  // The live slot holding key; -1 when none.
+  std::ptrdiff_t position(std::string_view key, std::uint32_t hash) const;
   void compactIfSparse();
 
   std::vector<Slot> m_slots;
-  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> m_index;
+  // Slot positions by key, removed slots included until the map is compacted: the keys are
+  // found where they lie rather than copied into an index of their own.
+  KeyIndex m_index;
+  std::size_t m_live = 0;
 };
 
 // The parts of a change key: "catch:2:A:17" gives kind "catch", id "2", sub "A:17"; for team,

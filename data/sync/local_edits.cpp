@@ -1,6 +1,7 @@
 #include "data/sync/local_edits.h"
 
 #include "core/model/dates.h"
+#include "data/sync/record_diff.h"
 
 #include <memory>
 #include <utility>
@@ -37,7 +38,7 @@ std::vector<Change> timed(const std::vector<ChangeItem>& items, const std::strin
 EditChanges editChanges(const CompetitionRecord& base, const CompetitionRecord& edited) {
   EditChanges edit;
   edit.baseMap = flattenRecord(base);
-  edit.changes = diffChangeMaps(edit.baseMap, flattenRecord(edited, &edit.baseMap));
+  edit.changes = diffRecords(base, edit.baseMap, edited);
   return edit;
 }
 

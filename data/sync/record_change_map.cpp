@@ -1,5 +1,6 @@
-// Flattening a record into its change map and rebuilding it from one.
+// Flattening a record into its change map, rebuilding it from one, and comparing two records.
 #include "data/sync/change_map.h"
+#include "data/sync/record_diff.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -190,14 +191,6 @@ CompetitionRecord recordHead(const CompetitionRecord& record) {
   return CompetitionRecord{id, name, createdAt, updatedAt, rules, std::move(head), extra, raw};
 }
 
-// A day without its four keyed maps.
-CompetitionDay dayLayout(const CompetitionDay& day) {
-  const auto& [n, subZones, catches, anglerPenalties, teamPenalties, teamBonus, substitutes,
-               takeovers, disqualified, cancelled, extra, raw] = day;
-  return CompetitionDay{n,  subZones, {}, {}, {}, {}, substitutes, takeovers, disqualified,
-                        cancelled, extra, raw};
-}
-
 template <class Codec, class T>
 void addEntries(ChangeMap& map, const std::string& prefix, const ObjectMap<T>& entries) {
   for (const auto& [key, x] : entries) {
@@ -229,7 +222,7 @@ ChangeMap flattenPieces(const CompetitionRecord& record, const ChangeMap* previo
   if (k.heavyFish) addItems(map, "heavy", *k.heavyFish, orders);
 
   for (const CompetitionDay& day : k.days) {
-    Json layout = dayLayout(day).toJson();
+    Json layout = day.toJsonWithoutKeyedMaps();
     const std::string n = addDayLayout(map, layout);
     addEntries<c::Entity<Catch>>(map, "catch:" + n + ':', day.catches);
     addEntries<c::Number>(map, "pen:" + n + ':', day.anglerPenalties);
@@ -289,34 +282,38 @@ std::optional<std::vector<E>> entityList(const std::vector<Ordered>& items) {
 }
 
 // An object built key by key from values of the map, read in place: a key set again keeps its
-// place and takes the later value, found without the linear search of a JSON object's lookup.
+// place and takes the later value, found without the linear search of a JSON object's lookup. The
+// keys are views into the map, which outlives the builder.
 class ObjectBuilder {
  public:
-  void set(const std::string& key, const Json* value) {
-    const auto [it, added] = m_index.try_emplace(key, m_items.size());
-    if (added)
-      m_items.emplace_back(key, value);
-    else
-      m_items[it->second].second = value;
+  void set(std::string_view key, const Json* value) {
+    const std::uint32_t hash = KeyIndex::hashKey(key);
+    const std::ptrdiff_t at =
+        m_index.findWhere(hash, [&](std::size_t i) { return m_items[i].first == key; });
+    if (at >= 0) {
+      m_items[static_cast<std::size_t>(at)].second = value;
+      return;
+    }
+    m_index.add(hash, m_items.size());
+    m_items.emplace_back(key, value);
   }
   void reset() {
     m_items.clear();
     m_index.clear();
   }
-  const std::vector<std::pair<std::string, const Json*>>& items() const { return m_items; }
+  const std::vector<std::pair<std::string_view, const Json*>>& items() const { return m_items; }
   Json take() {
     Json out = Json::object();
-    auto& items = static_cast<std::vector<std::pair<const std::string, Json>>&>(
-        out.get_ref<Json::object_t&>());
-    items.reserve(m_items.size());
-    for (auto& [key, value] : m_items) items.emplace_back(std::move(key), *value);
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(m_items.size());
+    for (const auto& [key, value] : m_items) appendMember(members, std::string(key), *value);
     reset();
     return out;
   }
 
  private:
-  std::vector<std::pair<std::string, const Json*>> m_items;
-  std::unordered_map<std::string, std::size_t> m_index;
+  std::vector<std::pair<std::string_view, const Json*>> m_items;
+  KeyIndex m_index;
 };
 
 struct DayParts {
@@ -457,7 +454,7 @@ std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap&
     DayParts& day = at->second;
     if (created) day.fields = emptyDay(*n);
     if (!isDay) {
-      day.maps[mapIndex].set(std::string(key.sub), &entry.value);
+      day.maps[mapIndex].set(key.sub, &entry.value);
     } else if (entry.value.is_object()) {
       for (auto it = entry.value.begin(); it != entry.value.end(); ++it) {
         const std::size_t fieldMap = dayMapIndex(it.key(), 0);
@@ -527,6 +524,249 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const Chan
 std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&& map,
                                                const std::string& updatedAt) {
   return rebuild(id, map, updatedAt, true);
+}
+
+
+// ---- comparing two typed records piece by piece ----
+
+namespace {
+
+// Whether every item of the list is keyed by its typed id, and no id repeats; the ids come back
+// sorted for look-ups.
+template <class Item>
+bool keyedByTypedIds(const std::vector<Item>& items, std::vector<std::string_view>& ids) {
+  ids.clear();
+  ids.reserve(items.size());
+  for (const Item& item : items) {
+    if (keptApart(item.extra, item.raw, "id")) return false;
+    ids.push_back(item.id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+bool hasId(const std::vector<std::string_view>& sortedIds, std::string_view id) {
+  return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
+}
+
+// The day numbers as their keys write them, when no day keeps its number apart and none repeats.
+bool keyedByDayNumbers(const std::vector<CompetitionDay>& days, std::vector<std::string>& numbers) {
+  numbers.clear();
+  numbers.reserve(days.size());
+  for (const CompetitionDay& day : days) {
+    if (keptApart(day.extra, day.raw, "day")) return false;
+    const Json number = *json_codec::Int::write(day.day);
+    numbers.push_back(keyPart(&number));
+  }
+  std::vector<std::string_view> sorted(numbers.begin(), numbers.end());
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// Whether the two records give the same `meta` and `rules`: everything but the id, the time of the
+// last change and the competition's lists is equal. Binding every member, as recordHead does.
+bool sameHead(const CompetitionRecord& a, const CompetitionRecord& b) {
+  const auto& [aId, aName, aCreatedAt, aUpdatedAt, aRules, aCompetition, aExtra, aRaw] = a;
+  const auto& [bId, bName, bCreatedAt, bUpdatedAt, bRules, bCompetition, bExtra, bRaw] = b;
+  const auto& [aCName, aSection, aDivision, aLevel, aDates, aVenue, aOrganisers, aOfficials,
+               aCancelled, aPublish, aTeams, aAnglers, aDays, aDrawOrder, aHeavyFish, aCExtra,
+               aCRaw] = aCompetition;
+  const auto& [bCName, bSection, bDivision, bLevel, bDates, bVenue, bOrganisers, bOfficials,
+               bCancelled, bPublish, bTeams, bAnglers, bDays, bDrawOrder, bHeavyFish, bCExtra,
+               bCRaw] = bCompetition;
+  return aName == bName && aCreatedAt == bCreatedAt && aExtra == bExtra && aRaw == bRaw &&
+         aCName == bCName && aSection == bSection && aDivision == bDivision && aLevel == bLevel &&
+         aDates == bDates && aVenue == bVenue && aOrganisers == bOrganisers &&
+         aOfficials == bOfficials && aCancelled == bCancelled && aPublish == bPublish &&
+         aCExtra == bCExtra && aCRaw == bCRaw && aRules == bRules;
+}
+
+// Whether the two days give the same `day:<n>`: equal in all but their four keyed maps.
+bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
+  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
+               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
+  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
+               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
+  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
+         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
+         aDisqualified == bDisqualified && aSubZones == bSubZones;
+}
+
+// The position of the item with the id: where it stands in the other list when that matches, else
+// found by search (the lists are short beside the record's keyed maps).
+template <class Item>
+const Item* sameIdIn(const std::vector<Item>& items, std::size_t at, const std::string& id) {
+  if (at < items.size() && items[at].id == id) return &items[at];
+  for (const Item& item : items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+const CompetitionDay* dayNumbered(const std::vector<CompetitionDay>& days,
+                                  const std::vector<std::string>& numbers, std::string_view n) {
+  for (std::size_t i = 0; i < days.size(); ++i)
+    if (numbers[i] == n) return &days[i];
+  return nullptr;
+}
+
+// diffChangeMaps(beforeMap, flattenRecord(after, &beforeMap)) for two records that both flatten
+// piece by piece with one key per piece: a piece equal in both records has equal JSON, so only the
+// pieces that differ are written and compared.
+class PieceDiff {
+ public:
+  PieceDiff(const CompetitionRecord& before, const ChangeMap& beforeMap,
+            const CompetitionRecord& after)
+      : m_before(before), m_beforeMap(beforeMap), m_after(after) {}
+
+  // False when the records do not meet the conditions above.
+  bool applies() {
+    const Competition& b = m_before.competition;
+    const Competition& a = m_after.competition;
+    std::vector<std::string_view> ids;
+    std::vector<std::string> numbers;
+    return writesPieceByPiece(m_before) && writesPieceByPiece(m_after) &&
+           keyedByTypedIds(b.teams, ids) && keyedByTypedIds(b.anglers, ids) &&
+           keyedByTypedIds(b.heavyFish ? *b.heavyFish : m_noHeavyFish, ids) &&
+           keyedByDayNumbers(b.days, m_beforeDays) && keyedByTypedIds(a.teams, m_afterTeams) &&
+           keyedByTypedIds(a.anglers, m_afterAnglers) &&
+           keyedByTypedIds(a.heavyFish ? *a.heavyFish : m_noHeavyFish, m_afterHeavyFish) &&
+           keyedByDayNumbers(a.days, m_afterDays);
+  }
+
+  std::optional<std::vector<ChangeItem>> run() {
+    compareHead();
+    compareList("team", m_before.competition.teams, m_after.competition.teams);
+    compareList("angler", m_before.competition.anglers, m_after.competition.anglers);
+    compareList("heavy", m_before.competition.heavyFish ? *m_before.competition.heavyFish
+                                                        : m_noHeavyFish,
+                m_after.competition.heavyFish ? *m_after.competition.heavyFish : m_noHeavyFish);
+    for (std::size_t i = 0; i < m_after.competition.days.size(); ++i) compareDay(i);
+    for (const auto& entry : m_beforeMap) {
+      const auto kept = afterHolds(entry.key);
+      if (!kept) return std::nullopt;
+      if (!*kept) m_changes.push_back({entry.key, Json()});
+    }
+    return std::move(m_changes);
+  }
+
+ private:
+  // The after record's value under the key; null when the key is absent from its map.
+  void compare(std::string key, Json value) {
+    if (value.is_null()) return;
+    const Json* old = m_beforeMap.find(key);
+    if (!old || !sameChangeValue(*old, value)) m_changes.push_back({std::move(key), std::move(value)});
+  }
+
+  void compareHead() {
+    m_sameHead = sameHead(m_before, m_after);
+    const auto& draw = m_after.competition.drawOrder;
+    if (m_sameHead) {
+      if (!(m_before.competition.drawOrder == draw))
+        compare("draw", draw ? draw->toJson() : Json());
+      return;
+    }
+    Json whole = recordHead(m_after).toJson();
+    Json competition = Json::object();
+    if (Json* found = field(whole, "competition"); found && found->is_object())
+      competition = std::move(*found);
+    addHead(m_afterHead, whole, competition, draw ? draw->toJson() : Json());
+    for (const auto& entry : m_afterHead) compare(entry.key, entry.value);
+  }
+
+  OrderNumbers& orders() {
+    if (!m_orders) m_orders.emplace(&m_beforeMap);
+    return *m_orders;
+  }
+
+  template <class Item>
+  void compareList(const char* kind, const std::vector<Item>& before,
+                   const std::vector<Item>& after) {
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const Item* old = sameIdIn(before, i, after[i].id);
+      if (old && *old == after[i]) continue;
+      ChangeMap one;
+      addListItem(one, kind, after[i].toJson(), orders(), i);
+      for (const auto& entry : one) compare(entry.key, entry.value);
+    }
+  }
+
+  template <class Codec, class T>
+  void compareEntries(const std::string& prefix, const ObjectMap<T>* before,
+                      const ObjectMap<T>& after) {
+    for (const auto& [key, x] : after) {
+      const T* old = before ? before->find(key) : nullptr;
+      if (old && *old == x) continue;
+      std::optional<Json> value = Codec::write(x);
+      if (value) compare(prefix + key, std::move(*value));
+    }
+  }
+
+  void compareDay(std::size_t at) {
+    namespace c = json_codec;
+    const CompetitionDay& day = m_after.competition.days[at];
+    const std::string& n = m_afterDays[at];
+    const CompetitionDay* old = dayNumbered(m_before.competition.days, m_beforeDays, n);
+    if (old && *old == day) return;
+    if (!old || !sameDayLayout(*old, day)) {
+      ChangeMap one;
+      Json layout = day.toJsonWithoutKeyedMaps();
+      addDayLayout(one, layout);
+      for (const auto& entry : one) compare(entry.key, entry.value);
+    }
+    compareEntries<c::Entity<Catch>>("catch:" + n + ':', old ? &old->catches : nullptr, day.catches);
+    compareEntries<c::Number>("pen:" + n + ':', old ? &old->anglerPenalties : nullptr,
+                              day.anglerPenalties);
+    compareEntries<c::Number>("tpen:" + n + ':', old ? &old->teamPenalties : nullptr,
+                              day.teamPenalties);
+    compareEntries<c::Bool>("bonus:" + n + ':', old ? &old->teamBonus : nullptr, day.teamBonus);
+  }
+
+  // Whether the after record's map holds a key of the before map; nullopt for a key no record
+  // flattens to.
+  std::optional<bool> afterHolds(std::string_view key) const {
+    const Competition& a = m_after.competition;
+    if (key == "meta" || key == "rules") return m_sameHead || m_afterHead.contains(key);
+    if (key == "draw") return a.drawOrder.has_value();
+    const KeyView parts = viewKey(key);
+    if (parts.kind == "team") return hasId(m_afterTeams, parts.id);
+    if (parts.kind == "angler") return hasId(m_afterAnglers, parts.id);
+    if (parts.kind == "heavy") return hasId(m_afterHeavyFish, parts.id);
+    const CompetitionDay* day = dayNumbered(a.days, m_afterDays, parts.id);
+    if (parts.kind == "day" && parts.sub.empty() && key.size() > 4) return day != nullptr;
+    const auto holdsNumber = [&](const ObjectMap<double>& entries) {
+      const double* x = entries.find(parts.sub);
+      return x && std::isfinite(*x);
+    };
+    if (parts.kind == "catch") return day && day->catches.contains(parts.sub);
+    if (parts.kind == "pen") return day && holdsNumber(day->anglerPenalties);
+    if (parts.kind == "tpen") return day && holdsNumber(day->teamPenalties);
+    if (parts.kind == "bonus") return day && day->teamBonus.contains(parts.sub);
+    return std::nullopt;
+  }
+
+  const CompetitionRecord& m_before;
+  const ChangeMap& m_beforeMap;
+  const CompetitionRecord& m_after;
+  const std::vector<HeavyFish> m_noHeavyFish;
+  std::vector<std::string_view> m_afterTeams;
+  std::vector<std::string_view> m_afterAnglers;
+  std::vector<std::string_view> m_afterHeavyFish;
+  std::vector<std::string> m_beforeDays;
+  std::vector<std::string> m_afterDays;
+  bool m_sameHead = false;
+  ChangeMap m_afterHead;
+  std::optional<OrderNumbers> m_orders;
+  std::vector<ChangeItem> m_changes;
+};
+
+}  // namespace
+
+std::vector<ChangeItem> diffRecords(const CompetitionRecord& before, const ChangeMap& beforeMap,
+                                    const CompetitionRecord& after) {
+  PieceDiff diff(before, beforeMap, after);
+  if (diff.applies())
+    if (auto changes = diff.run()) return std::move(*changes);
+  return diffChangeMaps(beforeMap, flattenRecord(after, &beforeMap));
 }
 
 }  // namespace kelvora

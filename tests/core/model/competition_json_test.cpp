@@ -205,5 +205,31 @@ TEST(CompetitionJson, MapsKeepIndexKeysFirstInNumericOrder) {
             R"({"day":1,"teamPenalties":{"9":"x","10":1}})");
 }
 
+// Known keys are found wherever they stand, and every other key is kept once, in stored order,
+// however many there are.
+TEST(CompetitionJson, KnownKeysAreFoundInAnyOrderAndTheRestKept) {
+  std::string many;
+  std::string manyBack;
+  for (int i = 0; i < 70; ++i) {
+    const std::string member = "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many += member;
+    manyBack += i == 0 ? member.substr(0, member.size() - 1) : "," + member.substr(0, member.size() - 1);
+  }
+  const struct {
+    const char* name;
+    std::string text;
+    std::string back;
+  } cases[] = {
+      {"declared order", R"({"id":"t","name":"N","region":"R"})", R"({"id":"t","name":"N","region":"R"})"},
+      {"reversed", R"({"region":"R","name":"N","id":"t"})", R"({"id":"t","name":"N","region":"R"})"},
+      {"unknown between known", R"({"name":"N","x":1,"id":"t","y":2})", R"({"id":"t","name":"N","x":1,"y":2})"},
+      {"known after many unknown", "{" + many + R"("region":"R","id":"t","name":"N"})",
+       R"({"id":"t","name":"N","region":"R",)" + manyBack + "}"},
+      {"missing id stays missing", "{" + many + R"("name":"N","z":true})",
+       R"({"name":"N",)" + manyBack + R"(,"z":true})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roundTrip<Team>(c.text), c.back) << c.name;
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -1,0 +1,145 @@
+#include "data/sync/record_diff.h"
+
+#include "support/sync_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvora {
+namespace {
+
+using test::sampleRecord;
+
+std::string describe(const std::vector<ChangeItem>& changes) {
+  std::string out;
+  for (const auto& change : changes) out += change.key + '=' + toJsonText(change.value) + '\n';
+  return out;
+}
+
+CompetitionRecord sampleWith(const char* patch) {
+  Json json = sampleRecord().toJson();
+  json.merge_patch(parseJson(patch));
+  return CompetitionRecord::fromJson(json);
+}
+
+Team team(const char* id, const char* name) {
+  Team t;
+  t.id = id;
+  t.name = name;
+  return t;
+}
+
+// Comparing the typed records must give exactly the changes, values and order included, that
+// comparing their whole maps gives: the outbox and the merge are built from them.
+TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
+  using Edit = void (*)(CompetitionRecord&);
+  struct Case {
+    const char* name;
+    Edit edit;
+  };
+  const Case edits[] = {
+      {"nothing", [](CompetitionRecord&) {}},
+      {"time of the last change", [](CompetitionRecord& r) { r.updatedAt = "2026-01-01T00:00:00.000Z"; }},
+      {"team moved in its list",
+       [](CompetitionRecord& r) { std::swap(r.competition.teams[0], r.competition.teams[1]); }},
+      {"team renamed after moving",
+       [](CompetitionRecord& r) {
+         std::swap(r.competition.teams[0], r.competition.teams[1]);
+         r.competition.teams[0].name = "Natal B";
+       }},
+      {"teams, angler and heavy fish added: one count of order numbers",
+       [](CompetitionRecord& r) {
+         r.competition.teams.push_back(team("t3", "Free State A"));
+         r.competition.teams.insert(r.competition.teams.begin(), team("t0", "Border A"));
+         r.competition.anglers.push_back(r.competition.anglers[0]);
+         r.competition.anglers.back().id = "a9";
+         r.competition.heavyFish->push_back(r.competition.heavyFish->front());
+         r.competition.heavyFish->back().id = "h2";
+       }},
+      {"angler and team removed",
+       [](CompetitionRecord& r) {
+         r.competition.anglers.erase(r.competition.anglers.begin() + 1);
+         r.competition.teams.erase(r.competition.teams.begin());
+       }},
+      {"heavy fish all gone", [](CompetitionRecord& r) { r.competition.heavyFish.reset(); }},
+      {"catch weighed", [](CompetitionRecord& r) { r.competition.days[1].catches.find("a2")->fish = 2; }},
+      {"catch weighed to the same value",
+       [](CompetitionRecord& r) { r.competition.days[0].catches.find("a1")->weightKg = 2.345; }},
+      {"first catch of an angler", [](CompetitionRecord& r) { r.competition.days[1].catches.set("a4", Catch{1, 0.25, {}, Json::object(), {}}); }},
+      {"catch removed", [](CompetitionRecord& r) { r.competition.days[0].catches.erase("a1"); }},
+      {"penalty cleared and a team penalty set",
+       [](CompetitionRecord& r) {
+         r.competition.days[0].anglerPenalties.erase("a2");
+         r.competition.days[1].teamPenalties.set("t2", 3);
+       }},
+      {"penalties that are no number",
+       [](CompetitionRecord& r) {
+         r.competition.days[0].anglerPenalties.set("a2", std::nan(""));
+         r.competition.days[1].anglerPenalties.set("a1", INFINITY);
+       }},
+      {"bonus switched off", [](CompetitionRecord& r) { r.competition.days[0].teamBonus.set("GP:A:1", false); }},
+      {"takeover undone", [](CompetitionRecord& r) { r.competition.days[0].takeovers.reset(); }},
+      {"day added",
+       [](CompetitionRecord& r) {
+         CompetitionDay day = r.competition.days[0];
+         day.day = 3;
+         r.competition.days.push_back(day);
+       }},
+      {"day removed", [](CompetitionRecord& r) { r.competition.days.erase(r.competition.days.begin()); }},
+      {"days swapped", [](CompetitionRecord& r) { std::swap(r.competition.days[0], r.competition.days[1]); }},
+      {"day renumbered", [](CompetitionRecord& r) { r.competition.days[1].day = 7; }},
+      {"draw undone", [](CompetitionRecord& r) { r.competition.drawOrder.reset(); }},
+      {"draw changed", [](CompetitionRecord& r) { r.competition.drawOrder->days[0].set("A", {"t2"}); }},
+      {"venue set", [](CompetitionRecord& r) { r.competition.venue = "Vaal"; }},
+      {"rules changed", [](CompetitionRecord& r) { r.rules.name += " (own)"; }},
+      {"venue set and draw undone",
+       [](CompetitionRecord& r) {
+         r.competition.venue = "Vaal";
+         r.competition.drawOrder.reset();
+       }},
+      {"unknown field of a catch", [](CompetitionRecord& r) { r.competition.days[0].catches.find("a1")->extra["note"] = "n"; }},
+      // Records whose map repeats a key or takes a key from elsewhere than the typed id.
+      {"two teams with one id", [](CompetitionRecord& r) { r.competition.teams.push_back(team("t2", "Natal B")); }},
+      {"two days with one number", [](CompetitionRecord& r) { r.competition.days[1].day = 1; }},
+  };
+  struct Base {
+    const char* name;
+    CompetitionRecord record;
+  };
+  const Base bases[] = {
+      {"as loaded", sampleRecord()},
+      {"team id stored as a number",
+       sampleWith(R"({"competition":{"teams":[{"id":7,"name":"Seven"},{"id":"t2"}]}})")},
+      {"unknown fields",
+       sampleWith(R"({"x":1,"competition":{"weather":"wind","days":[{"day":1,"subZones":[],)"
+                  R"("catches":{"a1":{"fish":1,"weightKg":1,"note":"n"}},"sky":"blue"},{"day":2}]}})")},
+      {"penalty stored as text",
+       sampleWith(R"({"competition":{"days":[{"day":1,"subZones":[],"anglerPenalties":{"a2":"5","a3":2}},{"day":2}]}})")},
+      {"day without its number", sampleWith(R"({"competition":{"days":[{"subZones":[]},{"day":2}]}})")},
+      {"without rules", sampleWith(R"({"rules":null})")},
+  };
+  for (const auto& base : bases) {
+    const ChangeMap baseMap = flattenRecord(base.record);
+    for (const auto& c : edits) {
+      CompetitionRecord edited = base.record;
+      if (edited.competition.teams.size() < 2 || edited.competition.days.size() < 2 ||
+          !edited.competition.heavyFish || !edited.competition.drawOrder)
+        FAIL() << base.name << " lacks what the edits change";
+      if (!edited.competition.days[0].catches.contains("a1") ||
+          !edited.competition.days[1].catches.contains("a2")) {
+        if (std::string(c.name).find("catch") != std::string::npos) continue;
+      }
+      c.edit(edited);
+      EXPECT_EQ(describe(diffRecords(base.record, baseMap, edited)),
+                describe(diffChangeMaps(baseMap, flattenRecord(edited, &baseMap))))
+          << base.name << ", " << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvora
