@@ -5,6 +5,7 @@
 #include "core/championships/name_order.h"
 #include "core/model/dates.h"
 #include "core/model/numbers.h"
+#include "core/scoring/day_index.h"
 
 #include <algorithm>
 #include <array>
@@ -54,7 +55,8 @@ class DaySlots {
       }
       ++runs.back().end;
       ++subZones[runs.back().subZone].slots;
-      if (slot.kind == SlotKind::Angler && slot.anglerId) m_firstSlot.try_emplace(*slot.anglerId, i);
+      if (slot.kind == SlotKind::Angler && slot.anglerId)
+        m_firstSlot.add(*slot.anglerId, static_cast<int>(i));
     }
     for (const Run& run : runs)
       std::fill(m_sizeOfSlot.begin() + static_cast<std::ptrdiff_t>(run.first),
@@ -63,12 +65,12 @@ class DaySlots {
 
   // The number of slots in the sub-zone of the angler's first slot; 0 when he has none.
   int subZoneSizeOf(std::string_view anglerId) const {
-    const auto found = m_firstSlot.find(anglerId);
-    return found == m_firstSlot.end() ? 0 : m_sizeOfSlot[found->second];
+    const int found = m_firstSlot.find(anglerId);
+    return found < 0 ? 0 : m_sizeOfSlot[static_cast<std::size_t>(found)];
   }
 
  private:
-  std::unordered_map<std::string_view, std::size_t> m_firstSlot;
+  IdMap m_firstSlot;
   std::vector<int> m_sizeOfSlot;
 };
 

@@ -128,7 +128,7 @@ std::vector<std::string> overLimitGroups(const RuleSet& rules, const Catch& entr
 bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
   bool any = false;
   for (const CatchGroup& column : columns(rules))
-    any = any || overLimit(column, groupTotals(rules, &entry, column.id).fish);
+    any = any || (column.maxFish && overLimit(column, groupTotals(rules, &entry, column.id).fish));
   if (!any) return false;
   if (!hasCatchGroups(rules)) {
     entry = CatchTotals{};
@@ -197,9 +197,10 @@ double catchPointsFor(const RuleSet& rules, const Catch& entry) {
 double handicapFraction(const RuleSet& rules, const Angler* angler) {
   if (!angler) return 0;
   double fraction = 0;
-  if (angler->helperRating.hasValue())
+  // An empty table gives nothing; skipping it saves writing the key out as text.
+  if (angler->helperRating.hasValue() && !rules.handicaps.helperRating.empty())
     fraction += handicapTableFraction(rules.handicaps.helperRating, *angler->helperRating);
-  if (angler->category.hasValue())
+  if (angler->category.hasValue() && !rules.handicaps.category.empty())
     fraction += handicapTableFraction(rules.handicaps.category, *angler->category);
   return fraction;
 }

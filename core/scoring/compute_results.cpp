@@ -190,7 +190,8 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
 
 CompetitionResults computeResults(const RuleSet& rules, const Competition& competition) {
   ResultsContext context{rules, competition,
-                         indexCompetition(competition.anglers, competition.teams), {}, {}, {}, {}};
+                         indexCompetition(competition.anglers, competition.teams, rules),
+                         {}, {}, {}, {}};
   context.days.reserve(competition.days.size());
   context.slots.reserve(competition.days.size());
   context.slotAnglers.reserve(competition.days.size());

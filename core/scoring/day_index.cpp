@@ -35,26 +35,75 @@ std::size_t IdHash::operator()(std::string_view id) const noexcept {
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+void IdMap::reserve(std::size_t count) {
+  std::size_t capacity = 8;
+  while (capacity < 2 * count) capacity *= 2;
+  m_entries.assign(capacity, Entry{});
+  m_size = 0;
+}
+
+void IdMap::put(std::string_view id, int index, bool replace) {
+  if (2 * (m_size + 1) > m_entries.size()) {
+    // Grows by adding everything again; the engine reserves up front, so this is rare.
+    std::vector<Entry> old = std::move(m_entries);
+    reserve(m_size + 1 > old.size() ? m_size + 1 : old.size());
+    for (const Entry& entry : old)
+      if (entry.index >= 0) put(entry.id, entry.index, true);
+  }
+  const std::size_t hash = IdHash{}(id);
+  const std::size_t mask = m_entries.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Entry& entry = m_entries[at];
+    if (entry.index < 0) {
+      entry = {hash, id, index};
+      ++m_size;
+      return;
+    }
+    if (entry.hash == hash && entry.id == id) {
+      if (replace) entry.index = index;
+      return;
+    }
+  }
+}
+
+int IdMap::find(std::string_view id) const {
+  if (m_entries.empty()) return -1;
+  const std::size_t hash = IdHash{}(id);
+  const std::size_t mask = m_entries.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Entry& entry = m_entries[at];
+    if (entry.index < 0) return -1;
+    if (entry.hash == hash && entry.id == id) return entry.index;
+  }
+}
+
 CompetitionIndex indexCompetition(const std::vector<Angler>& anglers,
                                   const std::vector<Team>& teams) {
   CompetitionIndex index;
   index.anglers = &anglers;
   index.anglerById.reserve(anglers.size());
   for (std::size_t i = 0; i < anglers.size(); ++i)
-    index.anglerById.insert_or_assign(anglers[i].id, static_cast<int>(i));
+    index.anglerById.assign(anglers[i].id, static_cast<int>(i));
   index.uniqueAnglerIds = index.anglerById.size() == anglers.size();
   index.teamById.reserve(teams.size());
   for (std::size_t t = 0; t < teams.size(); ++t)
-    index.teamById.insert_or_assign(teams[t].id, static_cast<int>(t));
+    index.teamById.assign(teams[t].id, static_cast<int>(t));
   index.anglerTeam.reserve(anglers.size());
   for (const Angler& angler : anglers)
     index.anglerTeam.push_back(angler.teamId.hasValue() ? index.teamIndex(*angler.teamId) : -1);
   return index;
 }
 
+CompetitionIndex indexCompetition(const std::vector<Angler>& anglers, const std::vector<Team>& teams,
+                                  const RuleSet& rules) {
+  CompetitionIndex index = indexCompetition(anglers, teams);
+  index.handicaps.reserve(anglers.size());
+  for (const Angler& angler : anglers) index.handicaps.push_back(handicapFraction(rules, &angler));
+  return index;
+}
+
 int CompetitionIndex::anglerIndex(std::string_view id) const {
-  const auto it = anglerById.find(id);
-  return it == anglerById.end() ? -1 : it->second;
+  return anglerById.find(id);
 }
 
 int CompetitionIndex::ownIndex(std::size_t index) const {
@@ -62,8 +111,7 @@ int CompetitionIndex::ownIndex(std::size_t index) const {
 }
 
 int CompetitionIndex::teamIndex(std::string_view id) const {
-  const auto it = teamById.find(id);
-  return it == teamById.end() ? -1 : it->second;
+  return teamById.find(id);
 }
 
 DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition) {

@@ -5,6 +5,7 @@
 
 #include "core/model/competition.h"
 #include "core/model/competition_day.h"
+#include "core/model/rule_set.h"
 
 #include <cstddef>
 #include <string_view>
@@ -19,7 +20,30 @@ struct IdHash {
   std::size_t operator()(std::string_view id) const noexcept;
 };
 
-using IdMap = std::unordered_map<std::string_view, int, IdHash>;
+// Ids to indexes in one open-addressed array: a look-up is one hash, a probe or two within a
+// cache line and one comparison, without the nodes a standard map would chase.
+class IdMap {
+ public:
+  // Sizes the table for `count` ids; every id is then added with assign().
+  void reserve(std::size_t count);
+  // Adds the id, or gives an id already there the new index.
+  void assign(std::string_view id, int index) { put(id, index, true); }
+  // Adds the id unless it is there already; then its first index stays.
+  void add(std::string_view id, int index) { put(id, index, false); }
+  int find(std::string_view id) const;  // -1 when the id is not there
+  std::size_t size() const { return m_size; }
+
+ private:
+  struct Entry {
+    std::size_t hash = 0;
+    std::string_view id;
+    int index = -1;  // -1 marks a free entry
+  };
+  void put(std::string_view id, int index, bool replace);
+
+  std::vector<Entry> m_entries;  // a power of two in size, at most half used
+  std::size_t m_size = 0;
+};
 
 struct CompetitionIndex {
   const std::vector<Angler>* anglers = nullptr;
@@ -28,6 +52,7 @@ struct CompetitionIndex {
   std::vector<int> anglerTeam;  // per angler: the index of the team his teamId names, or -1
 
   bool uniqueAnglerIds = true;  // then the angler at index i is the one his id finds
+  std::vector<double> handicaps;  // per angler under the rules scored; empty when not worked out
 
   int anglerIndex(std::string_view id) const;  // -1 when no angler has that id
   // The index the id of the angler at `index` finds: `index` itself unless ids repeat.
@@ -38,6 +63,9 @@ struct CompetitionIndex {
 
 // The index views the lists; it must not outlive them.
 CompetitionIndex indexCompetition(const std::vector<Angler>& anglers, const std::vector<Team>& teams);
+// The same with every angler's handicap worked out once, rather than once for each of his slots.
+CompetitionIndex indexCompetition(const std::vector<Angler>& anglers, const std::vector<Team>& teams,
+                                  const RuleSet& rules);
 
 struct DayIndex {
   const CompetitionDay* day = nullptr;

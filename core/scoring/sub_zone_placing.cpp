@@ -38,6 +38,12 @@ const Angler* anglerAt(const DayIndex& day, int index) {
   return index >= 0 ? &day.competition->angler(index) : nullptr;
 }
 
+double handicapAt(const RuleSet& rules, const DayIndex& day, int index) {
+  const std::vector<double>& known = day.competition->handicaps;
+  if (index < 0 || known.empty()) return handicapFraction(rules, anglerAt(day, index));
+  return known[static_cast<std::size_t>(index)];
+}
+
 void clearCatch(SlotResult& slot) {
   slot.fish = 0;
   slot.weightKg = 0;
@@ -100,7 +106,7 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
 
   for (std::size_t i = 0; i < count; ++i) {
     const Slot& slot = subZone.slots[i];
-    SlotResult result;
+    SlotResult& result = out.emplace_back();
     result.zone = subZone.zone;
     result.subZone = subZone.index;
     result.peg = slot.peg;
@@ -115,7 +121,7 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
       // Under ascending a disqualified angler's catch still pushes the others down.
       scoring = disqualified[i] && !descending ? bagLimitedCatch(rules, day, anglerIndex, id)
                                                : scoredCatch(rules, day, anglerIndex, id);
-      result.handicap = handicapFraction(rules, angler);
+      result.handicap = handicapAt(rules, day, anglerIndex);
       result.anglerId = id;
       if (angler && angler->teamId.hasValue()) result.teamId = *angler->teamId;
     } else if (slot.kind == SlotKind::Filler && slot.sourcePeg) {
@@ -124,7 +130,7 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
         const int sourceIndex = day.competition->anglerIndex(source->second);
         scoring = scoredCatch(rules, day, sourceIndex, source->second);
         if (rules.structure.fillerKeepsHandicap)
-          result.handicap = handicapFraction(rules, anglerAt(day, sourceIndex));
+          result.handicap = handicapAt(rules, day, sourceIndex);
       }
     }
     anglerOf.push_back(anglerIndex);
@@ -133,7 +139,6 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
     result.groups = std::move(scoring.groups);
     result.catchPoints = catchPointsFor(rules, result.fish, result.weightKg);
     result.adjustedCatchPoints = adjustedCatchPoints(result.catchPoints, result.handicap);
-    out.push_back(std::move(result));
   }
 
   SlotResult* slots = out.data() + first;

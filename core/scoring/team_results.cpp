@@ -14,13 +14,29 @@
 namespace kelvora {
 namespace {
 
-// What a team's angler slots gave on one day.
+// What a team's angler slots gave on one day; its zone points and zones are runs of the day's
+// shared arrays (DayTeamSlots), so that a day costs a few allocations rather than some per team.
 struct TeamSlots {
-  std::vector<double> zonePoints;  // in slot order
-  std::vector<std::string_view> zones;
+  std::size_t first = 0;     // where the team's run starts in both arrays
+  std::size_t slots = 0;     // zone points in the run, in slot order
+  std::size_t zoneCount = 0; // distinct zones in the run, in the order met
   double fish = 0;
   double weightKg = 0;
   int pocOnPegs = 0;
+};
+
+struct DayTeamSlots {
+  std::vector<TeamSlots> teams;  // by team index
+  std::vector<double> zonePoints;
+  std::vector<std::string_view> zones;
+
+  const double* pointsBegin(const TeamSlots& team) const { return zonePoints.data() + team.first; }
+  const double* pointsEnd(const TeamSlots& team) const { return pointsBegin(team) + team.slots; }
+  bool fishesIn(const TeamSlots& team, std::string_view zone) const {
+    const auto begin = zones.begin() + static_cast<std::ptrdiff_t>(team.first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(team.zoneCount);
+    return std::find(begin, end, zone) != end;
+  }
 };
 
 // Tie-breaker values of a team, each built so that the higher one is the better.
@@ -75,24 +91,36 @@ std::vector<double> rankTeams(bool descending, const std::vector<TeamTieBreaker>
 }
 
 // By team index: the slots whose angler's team is that team.
-std::vector<TeamSlots> slotsByTeam(const ResultsContext& context, std::size_t day) {
-  std::vector<TeamSlots> byTeam(context.competition.teams.size());
+DayTeamSlots slotsByTeam(const ResultsContext& context, std::size_t day) {
+  DayTeamSlots out;
+  out.teams.resize(context.competition.teams.size());
   const std::vector<SlotResult>& slots = context.slots[day];
   const std::vector<int>& anglerOf = context.slotAnglers[day];
+  const auto teamOf = [&](std::size_t i) {
+    return anglerOf[i] < 0 ? -1 : context.index.anglerTeam[static_cast<std::size_t>(anglerOf[i])];
+  };
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (const int t = teamOf(i); t >= 0) ++out.teams[static_cast<std::size_t>(t)].slots;
+  std::size_t first = 0;
+  for (TeamSlots& team : out.teams) {
+    team.first = first;
+    first += team.slots;
+    team.slots = 0;
+  }
+  out.zonePoints.resize(first);
+  out.zones.resize(first);
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (anglerOf[i] < 0) continue;
-    const int t = context.index.anglerTeam[static_cast<std::size_t>(anglerOf[i])];
+    const int t = teamOf(i);
     if (t < 0) continue;
     const SlotResult& slot = slots[i];
-    TeamSlots& team = byTeam[static_cast<std::size_t>(t)];
-    team.zonePoints.push_back(slot.zonePoints);
-    if (std::find(team.zones.begin(), team.zones.end(), slot.zone) == team.zones.end())
-      team.zones.push_back(slot.zone);
+    TeamSlots& team = out.teams[static_cast<std::size_t>(t)];
+    out.zonePoints[team.first + team.slots++] = slot.zonePoints;
+    if (!out.fishesIn(team, slot.zone)) out.zones[team.first + team.zoneCount++] = slot.zone;
     team.fish += slot.fish;
     team.weightKg += slot.weightKg;
     if (context.index.angler(anglerOf[i]).isPoc()) ++team.pocOnPegs;
   }
-  return byTeam;
+  return out;
 }
 
 // The zones of the day's draw that the rule set knows, each with a mark per team index drawn
@@ -118,7 +146,7 @@ std::vector<std::pair<std::string_view, std::vector<char>>> drawnZones(
   return zones;
 }
 
-double countedZonePoints(const TeamRules& team, bool descending, std::vector<double> list) {
+double countedZonePoints(const TeamRules& team, bool descending, std::vector<double>& list) {
   if (team.countBest && *team.countBest > 0 &&
       static_cast<std::size_t>(*team.countBest) < list.size()) {
     if (descending)
@@ -177,20 +205,19 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
 
   for (std::size_t d = 0; d < competition.days.size(); ++d) {
     const CompetitionDay& day = competition.days[d];
-    const std::vector<TeamSlots> byTeam = slotsByTeam(context, d);
+    const DayTeamSlots byTeam = slotsByTeam(context, d);
     const auto zones = drawnZones(context, day.day);
     std::vector<TeamKey> keys(teamCount);
+    std::vector<double> list;
     for (std::size_t t = 0; t < teamCount; ++t) {
       const std::string& id = competition.teams[t].id;
-      const TeamSlots& slots = byTeam[self[t]];
+      const TeamSlots& slots = byTeam.teams[self[t]];
 
-      std::vector<double> list = slots.zonePoints;
+      list.assign(byTeam.pointsBegin(slots), byTeam.pointsEnd(slots));
       if (chargeMissing && !day.cancelled) {
         for (const auto& [zone, drawn] : zones) {
           const bool holdsPeg = drawn[self[t]] != 0;
-          const bool fishes =
-              std::find(slots.zones.begin(), slots.zones.end(), zone) != slots.zones.end();
-          if (holdsPeg && !fishes) list.push_back(missingCharge);
+          if (holdsPeg && !byTeam.fishesIn(slots, zone)) list.push_back(missingCharge);
         }
       }
 
@@ -198,7 +225,7 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
       result.day = day.day;
       result.fish = slots.fish;
       result.weightKg = slots.weightKg;
-      result.zonePoints = countedZonePoints(rules.team, descending, std::move(list));
+      result.zonePoints = countedZonePoints(rules.team, descending, list);
       if (!day.cancelled && teamGetsBonus(day, id, requiredPoc, slots.pocOnPegs))
         result.bonus = bonusValue;
       if (!day.cancelled) {
