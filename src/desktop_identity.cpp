@@ -18,7 +18,7 @@ QIcon applicationIcon(const AppConfig& config) {
   return icon;
 }
 
-void applyDesktopIdentity(QApplication& app, const AppConfig& config) {
+StartOptions applyDesktopIdentity(QApplication& app, const AppConfig& config) {
   QApplication::setWindowIcon(applicationIcon(config));
   // Matches the installed kelvora.desktop, so the desktop shows its icon for the window.
   QGuiApplication::setDesktopFileName(config.packageName);
@@ -27,7 +27,13 @@ void applyDesktopIdentity(QApplication& app, const AppConfig& config) {
   parser.setApplicationDescription(config.packageDescription);
   parser.addHelpOption();
   parser.addVersionOption();
+  QCommandLineOption smokeCheck(QStringLiteral("smoke-check"));
+  smokeCheck.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(smokeCheck);
   parser.process(app);
+  StartOptions options;
+  options.smokeCheck = parser.isSet(smokeCheck);
+  return options;
 }
 
 }  // namespace kelvora

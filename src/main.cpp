@@ -6,6 +6,7 @@
 #include "src/native_host.h"
 #include "ui/frame/app_services.h"
 #include "ui/frame/main_window.h"
+#include "ui/frame/smoke_check.h"
 #include "ui/widgets/color_scheme.h"
 #include "ui/widgets/theme.h"
 
@@ -14,6 +15,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <memory>
 #include <utility>
 
 int main(int argc, char** argv) {
@@ -25,7 +28,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(config.productName);
     QApplication::setApplicationVersion(config.version);
     QApplication::setOrganizationDomain(config.identifier);
-    kelvora::applyDesktopIdentity(app, config);
+    const kelvora::StartOptions start = kelvora::applyDesktopIdentity(app, config);
+    // The smoke run of ./run.sh: log in with the account on standard input, then end, with 0 once
+    // the competitions list shows. A user's start never passes it.
+    std::optional<kelvora::SmokeAccount> smokeAccount;
+    if (start.smokeCheck) {
+      smokeAccount = kelvora::readSmokeAccount(std::cin);
+      if (!smokeAccount) {
+        std::fprintf(stderr, "--smoke-check reads a user name and a password, a line each\n");
+        return 2;
+      }
+    }
     kelvora::installInterFont(app);
 
     // The services make the store, then paint the theme (the stored choice, else the desktop's
@@ -44,7 +57,22 @@ int main(int argc, char** argv) {
     // The frame chooses between the login screen and the main view once the session is back.
     services.start();
     mainWindow.show();
-    return QApplication::exec();
+    std::unique_ptr<kelvora::SmokeCheck> smokeCheck;
+    int smokeResult = 1;
+    if (smokeAccount) {
+      smokeCheck = std::make_unique<kelvora::SmokeCheck>(
+          services, *mainWindow.frame(), *smokeAccount,
+          [](const QString& line) {
+            std::printf("%s\n", line.toUtf8().constData());
+            std::fflush(stdout);
+          },
+          [&](bool passed) {
+            smokeResult = passed ? 0 : 1;
+            mainWindow.close();  // as a user closes it: what waits to be written is written first
+          });
+    }
+    const int result = QApplication::exec();
+    return smokeAccount ? smokeResult : result;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Kelvora could not start: %s\n", error.what());
     return 1;

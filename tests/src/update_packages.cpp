@@ -1,5 +1,7 @@
 #include "update_packages.h"
 
+#include "src/update_manifest.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -72,6 +74,26 @@ QByteArray tarGz(const QList<PackageEntry>& entries) {
   check(archive_write_close(out.get()), out.get());
   bytes.resize(qsizetype(used));
   return bytes;
+}
+
+PackageEntry incompressibleFile(const QString& name, int size) {
+  QByteArray noise(size, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + i / 13) % 251);
+  return {name, noise, PackageEntry::Kind::File, 0644, {}};
+}
+
+Json manifestFor(const QString& version, const QByteArray& signature, const std::string& url) {
+  return Json{{"version", version.toStdString()},
+              {"notes", "Beter trekking."},
+              {"date", "2026-12-01T08:00:00Z"},
+              {"platforms",
+               {{currentPlatform().toStdString(),
+                 {{"url", url}, {"signature", signature.toStdString()}}}}}};
+}
+
+QByteArray signedBy(const SigningKey& signer, const QByteArray& package, const QString& version) {
+  return signatureFileText(signer, package,
+                           packageComment(1796000000, QStringLiteral("kelvora.tar.gz"), version));
 }
 
 QList<PackageEntry> programEntries(const QString& version) {

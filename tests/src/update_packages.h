@@ -1,13 +1,18 @@
-// Update packages for the updater's tests: tar.gz archives built entry by entry, an install tree
-// in a temporary folder, and a picture of that tree to tell whether anything changed.
+// Update packages for the updater's tests: tar.gz archives built entry by entry, their manifest
+// and signature, an install tree in a temporary folder, and a picture of that tree to tell
+// whether anything changed.
 #pragma once
 
+#include "data/host/host.h"
 #include "src/package_install.h"
+#include "update_signing.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <string>
 
 namespace kelvora::test {
 
@@ -21,6 +26,20 @@ struct PackageEntry {
 };
 
 QByteArray tarGz(const QList<PackageEntry>& entries);
+
+// A file of random-looking bytes: it does not compress, so its package spans many chunks.
+PackageEntry incompressibleFile(const QString& name, int size);
+
+// Where the reference server serves the package the manifest offers.
+inline constexpr char kPackagePath[] = "/updates/kelvora-0.1.10.tar.gz";
+
+// The manifest offering that version ("Beter trekking.") with this platform's package at url.
+Json manifestFor(const QString& version, const QByteArray& signature,
+                 const std::string& url = kPackagePath);
+
+// The signature file of a package whose trusted comment names that version.
+QByteArray signedBy(const SigningKey& signer, const QByteArray& package,
+                    const QString& version = QStringLiteral("0.1.10"));
 
 // A program that notes its version in "<root>/started" when it runs, with a library and a link.
 QList<PackageEntry> programEntries(const QString& version);

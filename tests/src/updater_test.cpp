@@ -1,13 +1,8 @@
 #include "src/updater.h"
 
 #include "src/host_runtime.h"
-#include "src/native_host.h"
-#include "src/process_control.h"
-#include "src/update_manifest.h"
 #include "support/await_host.h"
-#include "devserver/reference_server.h"
-#include "update_packages.h"
-#include "update_signing.h"
+#include "update_fixture.h"
 
 #include <gtest/gtest.h>
 #include <QTest>
@@ -16,76 +11,14 @@ namespace kelvora {
 namespace {
 
 using test::awaitHost;
+using test::kPackagePath;
+using test::manifestFor;
 using test::PackageEntry;
+using test::signedBy;
 using Kind = PackageEntry::Kind;
 
-constexpr char kPackagePath[] = "/updates/kelvora-0.1.10.tar.gz";
-
-// Starts the launcher for real, but records the quit instead of ending the test.
-class RecordingProcess : public ProcessControl {
- public:
-  explicit RecordingProcess(const QString& program) { m_real.setProgram(program); }
-  std::optional<QString> launch() override {
-    steps.append(QStringLiteral("launch"));
-    return m_real.launch();
-  }
-  void quit() override { steps.append(QStringLiteral("quit")); }
-  QStringList steps;
-
- private:
-  SystemProcessControl m_real;
-};
-
-Json manifestFor(const QString& version, const QByteArray& signature,
-                 const std::string& url = kPackagePath) {
-  return Json{{"version", version.toStdString()},
-              {"notes", "Beter trekking."},
-              {"date", "2026-12-01T08:00:00Z"},
-              {"platforms",
-               {{currentPlatform().toStdString(),
-                 {{"url", url}, {"signature", signature.toStdString()}}}}}};
-}
-
-class UpdaterTest : public ::testing::Test {
+class UpdaterTest : public test::UpdateFixture {
  protected:
-  UpdaterTest()
-      : key(generateSigningKey()),
-        process(tree.layout().launcher),
-        host(PermissionGuard(mainCapability(), appFoldersBelow(tree.root(), QStringLiteral("x"))),
-             QStringLiteral("0.1.9"), services()) {
-    updater.configure(settings());
-  }
-
-  HostServices services() {
-    HostServices result;
-    result.process = &process;
-    result.updater = &updater;
-    return result;
-  }
-
-  UpdaterSettings settings() const {
-    UpdaterSettings s;
-    s.currentVersion = QStringLiteral("0.1.9");
-    s.endpoints = {QString::fromStdString(server.baseUrl() + "/updates/latest.json")};
-    s.pubkey = publicKeyBase64(key);
-    s.platform = currentPlatform();
-    s.layout = tree.layout();
-    s.downloadIdleTimeoutMs = 5000;
-    return s;
-  }
-
-  // Serves a package and a manifest that offers it as version with that signature.
-  void offer(const QByteArray& package, const QByteArray& signature,
-             const QString& version = QStringLiteral("0.1.10"), bool announceLength = true) {
-    server.setUpdateFile(kPackagePath, package.toStdString(), "application/gzip", announceLength);
-    server.setUpdateManifest(manifestFor(version, signature));
-  }
-  QByteArray signedBy(const SigningKey& signer, const QByteArray& package,
-                      const QString& version = QStringLiteral("0.1.10")) {
-    return signatureFileText(signer, package,
-                             packageComment(1796000000, QStringLiteral("kelvora.tar.gz"), version));
-  }
-
   HostResult<std::optional<AvailableUpdate>> check(int timeoutMs = 5000) {
     return awaitHost<std::optional<AvailableUpdate>>(
         [&](HostCallback<std::optional<AvailableUpdate>> done) {
@@ -106,12 +39,6 @@ class UpdaterTest : public ::testing::Test {
     return install(offered.value()->handle);
   }
 
-  test::ReferenceServer server;
-  test::InstallTree tree;
-  SigningKey key;
-  RecordingProcess process;
-  Updater updater;
-  NativeHost host;
   QList<DownloadEvent> events;
 };
 
@@ -200,10 +127,7 @@ TEST_F(UpdaterTest, SignedPackageInstallsAndTheLauncherStartsIt) {
 
 TEST_F(UpdaterTest, EventsAddUpToThePackageWithAndWithoutALength) {
   QList<PackageEntry> entries = test::programEntries(QStringLiteral("0.1.10"));
-  // Random bytes do not compress, so the package spans many chunks.
-  QByteArray noise(300000, '\0');
-  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + i / 13) % 251);
-  entries.append({QStringLiteral("lib/data.bin"), noise, Kind::File, 0644, {}});
+  entries.append(test::incompressibleFile(QStringLiteral("lib/data.bin"), 300000));
   const QByteArray package = test::tarGz(entries);
   for (const bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "with a length" : "without a length");
@@ -318,7 +242,7 @@ TEST_F(UpdaterTest, WindowWithoutTheUpdaterInItsTableReachesNoServer) {
   table.groups.removeIf(
       [](const CapabilityGroup& group) { return group.name == QStringLiteral("updaterService"); });
   NativeHost refusing(PermissionGuard(table, appFoldersBelow(tree.root(), QStringLiteral("x"))),
-                      QStringLiteral("0.1.9"), services());
+                      QStringLiteral("0.1.9"), hostServices());
   server.setUpdateManifest(manifestFor(QStringLiteral("0.1.10"), signedBy(key, "x")));
   const auto checked = awaitHost<std::optional<AvailableUpdate>>(
       [&](HostCallback<std::optional<AvailableUpdate>> done) { refusing.updateCheck(5000, done); });
