@@ -10,6 +10,8 @@ jobs="${KELVORA_JOBS:-$(nproc)}"
 
 KELVORA_BUILD_DIR="$root/build" "$root/scripts/build" -DKELVORA_WERROR=ON
 "$root/scripts/with-keyring" ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+# A first start as ./run.sh makes it, without a window: log in to the stand-in server, see the list.
+"$root/scripts/smoke-run"
 
 if [[ "${KELVORA_SKIP_SANITIZE:-}" != "1" ]]; then
   KELVORA_BUILD_DIR="$root/build-asan" KELVORA_BUILD_TYPE=Debug "$root/scripts/build" \
