@@ -236,12 +236,8 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   scorer.goTo(AppView::Kind::home);
   list = scorer.listScreen();
   ASSERT_NE(list, nullptr);
-  QPushButton* open = list->openButton(QString::fromStdString(id));
-  ASSERT_NE(open, nullptr);
   look(scorer, QStringLiteral("list"));
-  press(open);
-  ASSERT_TRUE(test::waitFor([&] { return scorer.competitionScreen() != nullptr; }));
-  scorer.settle(0);
+  ASSERT_TRUE(scorer.openFromList(QString::fromStdString(id)));
   auto* panel = qobject_cast<PublishPanel*>(scorer.competitionScreen()->publishPanel());
   ASSERT_NE(panel, nullptr);
   QTest::mouseClick(panel->publishButton(), Qt::LeftButton);
@@ -249,6 +245,9 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   scorer.settle(1000);
   EXPECT_FALSE(panel->messageLabel()->property("error").toBool()) << panel->messageLabel()->text().toStdString();
   look(scorer, QStringLiteral("published"));
+  // The published controls wrap beside the name rather than widen the page past the window.
+  QWidget* shown = scorer.competitionScreen();
+  EXPECT_LE(shown->width(), scorer.window->width());
   const QString address = panel->publicAddress();
   ASSERT_TRUE(address.startsWith(site() + QStringLiteral("/c/"))) << address.toStdString();
   std::optional<HttpOutcome> page;
@@ -269,7 +268,7 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
     return viewer.listScreen() && viewer.listScreen()->openButton(QString::fromStdString(id));
   }));
   look(viewer, QStringLiteral("second-list"));
-  press(viewer.listScreen()->openButton(QString::fromStdString(id)));
+  ASSERT_TRUE(viewer.openFromList(QString::fromStdString(id)));
   ASSERT_TRUE(test::waitFor([&] {
     return viewer.competitionScreen() && viewer.competitionScreen()->document().record().has_value();
   }));

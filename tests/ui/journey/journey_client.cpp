@@ -8,6 +8,7 @@
 #include "ui/screens/competition_tab.h"
 #include "ui/screens/competitions_list_screen.h"
 #include "ui/screens/result_table.h"
+#include "ui/widgets/fold_section.h"
 #include "ui/widgets/pdf_button.h"
 
 #include <QAbstractButton>
@@ -79,6 +80,19 @@ CompetitionTab* JourneyClient::openTab(TabId tab) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(at - tabs.begin())).center());
   settle(0);
   return screen->visibleTab() == tab ? screen->tabWidget(tab) : nullptr;
+}
+
+bool JourneyClient::openFromList(const QString& id) {
+  CompetitionsListScreen* list = listScreen();
+  QPushButton* open = list ? list->openButton(id) : nullptr;
+  if (!open) return false;
+  for (QWidget* up = open->parentWidget(); up && up != list; up = up->parentWidget())
+    if (auto* fold = qobject_cast<FoldSection*>(up); fold && !fold->isOpen())
+      QTest::mouseClick(fold->summaryButton(), Qt::LeftButton);
+  settle(0);
+  if (!open->isVisible()) return false;
+  QTest::mouseClick(open, Qt::LeftButton);
+  return waitFor([&] { return competitionScreen() != nullptr; }) && settle(0);
 }
 
 void JourneyClient::goTo(AppView::Kind kind) {

@@ -46,6 +46,9 @@ class JourneyClient {
   CompetitionScreen* competitionScreen() const;
   // Opens the tab with a click on its label; null when the screen or the tab is missing.
   CompetitionTab* openTab(TabId tab);
+  // Unfolds the competition's year on the list and clicks its open button; false when the list
+  // does not offer it.
+  bool openFromList(const QString& id);
   // Goes to a view with a click on the app bar's button.
   void goTo(AppView::Kind kind);
 
