@@ -28,6 +28,9 @@ QLabel* makeLabel(std::initializer_list<const char*> looks, QWidget* parent) {
   return label;
 }
 
+// Wide enough for a competition's name in two lines at most.
+constexpr int kHeadingMinWidth = 300;
+
 }  // namespace
 
 CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::function<void()> back,
@@ -53,6 +56,8 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   heading->addWidget(m_name);
   heading->addWidget(m_section);
   toolbar->addLayout(heading, 1);
+  // The name keeps room for a line of its own; the publish panel wraps in what is left.
+  m_name->setMinimumWidth(kHeadingMinWidth);
   m_publishPlace = new QWidget(this);
   auto* publishLayout = new QHBoxLayout(m_publishPlace);
   publishLayout->setContentsMargins(0, 0, 0, 0);

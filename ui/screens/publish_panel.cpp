@@ -3,12 +3,12 @@
 #include "data/publish/publish_api.h"
 #include "data/publish/published_results.h"
 #include "ui/frame/app_services.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/theme.h"
 
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -61,9 +61,9 @@ void changeStoredCompetition(AppServices& services, std::string id, std::functio
 
 PublishPanel::PublishPanel(AppServices& services, CompetitionTabActions actions, QWidget* parent)
     : CompetitionTab(services, std::move(actions), parent) {
-  auto* row = new QHBoxLayout(this);
+  // Wraps, so that the published controls never push the competition's name off a narrow window.
+  auto* row = new FlowLayout(this, 8);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
   m_publish = new QPushButton(this);
   m_publishedAt = new QLabel(this);
   m_publishedAt->setProperty("small", true);
@@ -81,8 +81,7 @@ PublishPanel::PublishPanel(AppServices& services, CompetitionTabActions actions,
                           static_cast<QWidget*>(m_copy), static_cast<QWidget*>(m_open),
                           static_cast<QWidget*>(m_remove)})
     row->addWidget(widget);
-  row->addWidget(m_message, 10);
-  row->addStretch(1);  // the buttons keep their size while no message is shown
+  row->addWidget(m_message);
 
   connect(m_publish, &QPushButton::clicked, this, &PublishPanel::publish);
   connect(m_copy, &QPushButton::clicked, this, &PublishPanel::copyLink);

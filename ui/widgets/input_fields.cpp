@@ -56,12 +56,20 @@ void DateField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  // Typing into an empty field starts from today rather than from the empty marker's year.
+  // Typing into an empty field starts from today rather than from the empty marker's year, with
+  // the year chosen so that the digits typed replace it (a whole selected text swallows the first).
   if (date() == kNoDate && !event->text().isEmpty() && event->text().front().isDigit()) {
     m_setting = true;
     setDate(QDate::currentDate());
     m_setting = false;
-    selectAll();
+    setSelectedSection(QDateTimeEdit::YearSection);
+  }
+  // A full section moves on by itself; the separator typed after it must not skip the next one.
+  const bool untouchedSection = lineEdit()->hasSelectedText() &&
+                                lineEdit()->selectedText() == sectionText(currentSection());
+  if (event->text() == QLatin1String("-") && untouchedSection) {
+    event->accept();
+    return;
   }
   QDateEdit::keyPressEvent(event);
 }

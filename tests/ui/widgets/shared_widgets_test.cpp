@@ -139,6 +139,26 @@ TEST(DateField, MayBeEmptyAndTellsOnlyTheUsersChanges) {
   EXPECT_EQ(edited, (std::vector<std::optional<QString>>{std::nullopt}));
 }
 
+TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
+  const struct {
+    const char* typed;
+    const char* date;
+  } cases[] = {{"2025-04-12", "2025-04-12"}, {"1999-12-31", "1999-12-31"},
+               {"2031-1-5", "2031-01-05"},   {"20250412", "2025-04-12"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    DateField field;
+    std::vector<std::optional<QString>> edited;
+    QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
+    field.show();
+    field.setFocus();
+    QTest::keyClicks(&field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(field.isoDate(), QString::fromLatin1(c.date));
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(edited.back(), QString::fromLatin1(c.date));
+  }
+}
+
 TEST(SegmentedButtons, MarksTheChosenButtonActive) {
   SegmentedButtons buttons;
   std::vector<QString> chosen;

@@ -1,0 +1,96 @@
+// The federation's scoring workbook imported through the competitions list in the real window,
+// and the results tab checked against the figures the workbook itself holds.
+#include "journey_client.h"
+#include "visible_texts.h"
+
+#include "core/model/json.h"
+#include "devserver/reference_server.h"
+#include "support/fake_open_dialog.h"
+#include "support/memory_record_store.h"
+#include "ui/screens/competition_screen.h"
+#include "ui/screens/competitions_list_screen.h"
+#include "ui/screens/result_table.h"
+#include "ui/screens/results_tab.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelvora {
+namespace {
+
+using test::columnOf;
+using test::JourneyClient;
+using test::tableText;
+
+const QString kFixtures = QStringLiteral(KELVORA_FIXTURES_DIR "/workbook/");
+
+// The workbook's own results (its team sheet), as the data tests read them.
+Json workbookFigures() {
+  QFile file(kFixtures + QStringLiteral("federation_import.json"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return parseJson(file.readAll().toStdString()).value("results", Json::object());
+}
+
+// Kilograms as the results show them: three decimals, halves upwards.
+QString kilograms(double kg) {
+  return QString::number(std::floor(kg * 1000 + 0.5) / 1000, 'f', 3);
+}
+
+class WorkbookJourney : public ::testing::TestWithParam<Language> {};
+
+TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
+  test::ReferenceServer server;
+  server.addUser("scorer", "demo-scorer", "Sam Scorer", test::Role::Scorer);
+  const Theme theme = GetParam() == Language::af ? Theme::dark : Theme::light;
+  JourneyClient scorer(GetParam(), theme);
+  ASSERT_TRUE(scorer.logIn(QString::fromStdString(server.baseUrl()), QStringLiteral("scorer"),
+                           QStringLiteral("demo-scorer")));
+  CompetitionsListScreen* list = scorer.listScreen();
+  ASSERT_NE(list, nullptr);
+  test::FakeOpenDialog chooser;
+  chooser.answer = kFixtures + QStringLiteral("federation_workbook.xlsx");
+  list->setOpenDialog(&chooser);
+  QTest::mouseClick(list->importButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::waitFor([&] { return scorer.competitionScreen() != nullptr; }))
+      << (scorer.listScreen() ? scorer.listScreen()->errorText().toStdString() : std::string());
+  scorer.settle(1000);
+
+  auto* results = qobject_cast<ResultsTab*>(scorer.openTab(TabId::results));
+  ASSERT_NE(results, nullptr);
+  scorer.picture(QStringLiteral("workbook-results"));
+  if (GetParam() == Language::af) {
+    const QStringList left = test::englishTextsLeft(*scorer.window);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1String(" / ")).toStdString();
+  }
+
+  // The workbook places the heaviest angler of a zone first, while the disabled anglers' rules it
+  // comes in under give the winner the most points: the points are the program's own. What no
+  // rule set may change are the catches, so every team's fish and weight must be the workbook's.
+  const Translate t(GetParam());
+  const ScreenTable& table = results->teamModel()->content();
+  const Json figures = workbookFigures()["teams"];
+  ASSERT_EQ(table.rows.size(), figures.size()) << tableText(table).toStdString();
+  const int teamColumn = columnOf(table, t(TextKey::team));
+  const int fishColumn = columnOf(table, t(TextKey::fish));
+  const int weightColumn = columnOf(table, t(TextKey::weight));
+  ASSERT_TRUE(teamColumn >= 0 && fishColumn >= 0 && weightColumn >= 0) << tableText(table).toStdString();
+  for (const auto& row : table.rows) {
+    const std::string team = row[teamColumn].text.toStdString();
+    SCOPED_TRACE(team);
+    ASSERT_TRUE(figures.contains(team)) << tableText(table).toStdString();
+    const Json& expected = figures[team];
+    EXPECT_EQ(row[fishColumn].text, QString::number(expected["fish"].get<int>()));
+    EXPECT_EQ(row[weightColumn].text, kilograms(expected["weightKg"].get<double>()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, WorkbookJourney, ::testing::Values(Language::en, Language::af),
+                         [](const auto& info) { return info.param == Language::en ? "English" : "Afrikaans"; });
+
+}  // namespace
+}  // namespace kelvora
