@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the full build, then the core and data tests under
-# AddressSanitizer and UBSan, then every fuzz target for a short while (so that the fuzz build
+# Sets up, builds and runs every test: the full build, a first start as ./run.sh makes it, then
+# the core and data tests under AddressSanitizer and UBSan, then every fuzz target for a short while (so that the fuzz build
 # keeps working with the compiler the setup installs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -13,7 +13,11 @@ namespace kelvora {
 namespace {
 
 std::string fixturePath(const std::string& id) {
-  return std::string(KELVORA_FIXTURES_DIR) + "/model/" + id + ".kvrules";
+  // Appended in place: GCC 12 misreads the chained temporaries as an overflow.
+  std::string path = KELVORA_FIXTURES_DIR "/model/";
+  path += id;
+  path += ".kvrules";
+  return path;
 }
 
 std::string readFile(const std::string& path) {
