@@ -17,6 +17,7 @@
 #include "ui/widgets/pdf_button.h"
 #include "ui/widgets/row_meaning.h"
 #include "ui/widgets/theme.h"
+#include "support/manual_clock.h"
 #include "support/ui/screen_pictures.h"
 
 #include <QAbstractButton>
@@ -116,7 +117,7 @@ protected:
     field(form->body(), t(TextKey::fish), m_invalid);
     auto* optional = new OptionalNumberInput;
     field(form->body(), t(TextKey::bagLimit), optional);
-    auto* birth = new DateField;
+    auto* birth = new DateField(clock);
     field(form->body(), t(TextKey::birthDate), birth);
     auto* suggest = new SuggestField;
     suggest->setText(QStringLiteral("Gauteng"));
@@ -251,6 +252,7 @@ protected:
   MemoryKeyValueStorage storage;
   LanguageProvider language;
   GuideSettings guides;
+  test::ManualClock clock;
   ReportExports m_exports;
   NumberInput* m_invalid = nullptr;
   std::unique_ptr<QStandardItemModel> m_model;

@@ -1,11 +1,14 @@
 // The shared pieces screens stand on: choices that must not write back, folds that survive a
 // rebuild, card columns, the empty date and the segmented choice.
+#include "support/manual_clock.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,7 +120,8 @@ TEST(FlowLayout, WrapsARowOfControlsThatDoesNotFit) {
 }
 
 TEST(DateField, MayBeEmptyAndTellsOnlyTheUsersChanges) {
-  DateField field;
+  test::ManualClock clock;
+  DateField field(clock);
   std::vector<std::optional<QString>> edited;
   QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
   field.setIsoDate(QStringLiteral("2026-03-14"));
@@ -137,6 +141,26 @@ TEST(DateField, MayBeEmptyAndTellsOnlyTheUsersChanges) {
   QTest::keyClick(&field, Qt::Key_Delete);
   EXPECT_EQ(field.isoDate(), std::nullopt);
   EXPECT_EQ(edited, (std::vector<std::optional<QString>>{std::nullopt}));
+}
+
+// An empty field starts from the clock's today: its calendar opens there without choosing it,
+// and a typed year keeps today's month and day.
+TEST(DateField, AnEmptyFieldStartsFromTheClocksToday) {
+  test::ManualClock clock;  // 2025-04-06
+  DateField field(clock);
+  std::vector<std::optional<QString>> edited;
+  QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
+  field.show();
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&field, &focusIn);
+  EXPECT_EQ(field.calendarWidget()->selectedDate(), QDate(2025, 4, 6));
+  EXPECT_EQ(field.isoDate(), std::nullopt);
+  EXPECT_TRUE(edited.empty());
+
+  QTest::keyClicks(&field, QStringLiteral("2026"));
+  EXPECT_EQ(field.isoDate(), QStringLiteral("2026-04-06"));
+  ASSERT_FALSE(edited.empty());
+  EXPECT_EQ(edited.back(), QStringLiteral("2026-04-06"));
 }
 
 TEST(SegmentedButtons, MarksTheChosenButtonActive) {
