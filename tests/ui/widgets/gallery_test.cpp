@@ -142,12 +142,12 @@ protected:
     auto* rest = new Card;
     rest->body()->addWidget(new WarningBlock(t(TextKey::rulesHaveIssues, {{"count", 2}})));
     auto* pdf = new PdfButton([this]() -> const ReportExports& { return m_exports; }, FileHelpers(nullptr),
-                              &language);
+                              clock, &language);
     pdf->setLabel(t(TextKey::teamResults));
     rest->body()->addWidget(pdf);
     auto* failing = new PdfButton(
         []() -> const ReportExports& { throw std::runtime_error("Could not write Uitslae.pdf"); },
-        FileHelpers(nullptr), &language);
+        FileHelpers(nullptr), clock, &language);
     failing->setLabel(t(TextKey::allResults));
     failing->setSecondary(false);
     failing->build();
