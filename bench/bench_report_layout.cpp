@@ -52,7 +52,8 @@ ReportDocument layOut(const std::vector<TableRow>& rows, const TableOptions& opt
                        return QStringLiteral("Page %1 of %2")
                            .arg(p.value(QStringLiteral("page")).toString(),
                                 p.value(QStringLiteral("pages")).toString());
-                     });
+                     },
+                     QDateTime(QDate(2026, 3, 6), QTime(9, 5)));
   doc.header(QStringLiteral("Merit list"));
   doc.table(resultHeads(), rows, options);
   return doc;

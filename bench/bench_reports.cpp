@@ -20,6 +20,7 @@ struct StressReport {
   CompetitionRecord record;
   CompetitionResults results;
   ReportTranslate t;
+  QDateTime printedAt{QDate(2026, 3, 6), QTime(9, 5)};
 };
 
 const StressReport& stressReport() {
@@ -41,7 +42,7 @@ void BM_AllResultsLayOut(benchmark::State& state) {
   const StressReport& r = stressReport();
   size_t pages = 0;
   for (auto _ : state) {
-    ReportDocument doc(reportHeading(r.record, r.t), r.t);
+    ReportDocument doc(reportHeading(r.record, r.t), r.t, r.printedAt);
     doc.header(QStringLiteral("Team results"));
     teamResultsTable(doc, r.record, r.results, r.t);
     doc.newPage();
@@ -59,7 +60,7 @@ void BM_AllResultsPdf(benchmark::State& state) {
   const StressReport& r = stressReport();
   qsizetype bytes = 0;
   for (auto _ : state) {
-    bytes = allResultsPdf(r.record, r.results, r.t).size();
+    bytes = allResultsPdf(r.record, r.results, r.t, r.printedAt).size();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["kB"] = double(bytes) / 1024;

@@ -24,7 +24,7 @@ struct StoredRecords {
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
     runtime = test::hostBelow(dir.path());
-    store = std::make_unique<SqlRecordStore>(runtime->host());
+    store = std::make_unique<SqlRecordStore>(runtime->host(), clock);
     StoreBatch batch;
     for (int i = 0; i < kRecords; ++i) {
       batch.save(test::laidOutRecord("record-" + std::to_string(i), i, {24, 4}));
@@ -36,6 +36,7 @@ struct StoredRecords {
   std::unique_ptr<QCoreApplication> app;
   QTemporaryDir dir;
   std::unique_ptr<HostRuntime> runtime;
+  SystemClock clock;
   std::unique_ptr<SqlRecordStore> store;
 };
 

@@ -35,11 +35,11 @@ struct SyncBench {
     server = std::make_unique<test::ReferenceServer>(options);
     server->addUser("ada", "pw-ada", "Ada", test::Role::Admin);
     runtime = test::hostBelow(dir.path());
-    store = std::make_unique<SqlRecordStore>(runtime->host());
+    store = std::make_unique<SqlRecordStore>(runtime->host(), clock);
     sessions = std::make_unique<SessionState>(nullptr, storage);
     loop = std::make_unique<SyncLoop>(
         SyncLoop::Parts{*store, queue, http, *sessions, storage, clock});
-    edits = std::make_unique<LocalEdits>(*store, queue, sessionWiring(*sessions, {}));
+    edits = std::make_unique<LocalEdits>(*store, queue, clock, sessionWiring(*sessions, {}));
 
     auto login = test::awaitCall<ApiResult<Session>>([&](auto done) {
       apiLogin(http, QString::fromStdString(server->baseUrl()), QStringLiteral("ada"),
@@ -89,11 +89,11 @@ struct SyncBench {
   QTemporaryDir dir;
   std::unique_ptr<test::ReferenceServer> server;
   std::unique_ptr<HostRuntime> runtime;
+  SystemClock clock;
   std::unique_ptr<SqlRecordStore> store;
   MemoryKeyValueStorage storage;
   WriteQueue queue;
   HttpClient http;
-  SystemClock clock;
   std::unique_ptr<SessionState> sessions;
   std::unique_ptr<SyncLoop> loop;
   std::unique_ptr<LocalEdits> edits;

@@ -1,7 +1,6 @@
 #include "src/sql_database.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -283,12 +282,13 @@ void SqlDatabase::migrate(const MigrationList& migrations) {
     try {
       exec(m_db, "BEGIN IMMEDIATE");
       exec(m_db, utf8(migration->sql).c_str());
+      // When the file's schema changed is the file's own bookkeeping, not a time of the run:
+      // SQLite stamps it, in UTC with milliseconds like every stored time.
       Statement record(m_db,
                        "INSERT INTO _kelvora_migrations (version, description, checksum, "
-                       "installed_on) VALUES ($1, $2, $3, $4)");
-      const std::string now = utf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+                       "installed_on) VALUES ($1, $2, $3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))");
       bindValues(record.get(), Json::array({version, utf8(migration->description),
-                                            checksumOf(migration->sql), now}));
+                                            checksumOf(migration->sql)}));
       runStatement(m_db, record.get(), [](sqlite3_stmt*) {});
       exec(m_db, "COMMIT");
     } catch (const SqlError& error) {

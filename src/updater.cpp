@@ -2,7 +2,6 @@
 
 #include "src/update_manifest.h"
 
-#include <QDateTime>
 #include <QNetworkReply>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -62,14 +61,14 @@ void Updater::check(int timeoutMs, HostCallback<std::optional<AvailableUpdate>> 
     done(HostError{QStringLiteral("The update key is not valid; no update could be checked.")});
     return;
   }
-  const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + std::max(timeoutMs, 0);
-  fetchManifest(0, deadline, std::move(done));
+  // A steady deadline: setting the computer's clock neither shortens nor stretches the wait.
+  fetchManifest(0, QDeadlineTimer(std::max(timeoutMs, 0), Qt::PreciseTimer), std::move(done));
 }
 
-void Updater::fetchManifest(int endpoint, qint64 deadline,
+void Updater::fetchManifest(int endpoint, QDeadlineTimer deadline,
                             HostCallback<std::optional<AvailableUpdate>> done) {
   const QUrl url(m_settings.endpoints.at(endpoint), QUrl::StrictMode);
-  const qint64 left = deadline - QDateTime::currentMSecsSinceEpoch();
+  const qint64 left = deadline.remainingTime();
   QNetworkReply* reply = m_network.get(requestFor(url));
   // A total deadline: a server that trickles bytes fails as surely as one that says nothing.
   auto* timer = new QTimer(reply);
@@ -94,7 +93,7 @@ void Updater::fetchManifest(int endpoint, qint64 deadline,
             }
             timer->stop();
             const bool more = endpoint + 1 < m_settings.endpoints.size();
-            if (!result.ok() && more && QDateTime::currentMSecsSinceEpoch() < deadline) {
+            if (!result.ok() && more && !deadline.hasExpired()) {
               fetchManifest(endpoint + 1, deadline, std::move(done));
             } else {
               done(std::move(result));

@@ -6,6 +6,7 @@
 #include "src/minisign.h"
 #include "src/package_install.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -46,7 +47,7 @@ class Updater : public QObject {
   };
   struct Download;
 
-  void fetchManifest(int endpoint, qint64 deadline,
+  void fetchManifest(int endpoint, QDeadlineTimer deadline,
                      HostCallback<std::optional<AvailableUpdate>> done);
   HostResult<std::optional<AvailableUpdate>> offerFrom(const QByteArray& bytes,
                                                        const QUrl& endpoint);

@@ -144,11 +144,8 @@ struct CompetitionDetails {
 Competition newCompetition(const std::string& name, const RuleSet& rules,
                            const CompetitionDetails& details);
 
-// A record with a fresh id (newId), both time stamps one reading of the clock (nowIso), its own
-// copy of the rules and the competition unchanged.
-CompetitionRecord newRecord(const std::string& name, const RuleSet& rules, Competition competition);
-
-// The same with the id and the time stamp given.
+// A record with the id given, both time stamps `now`, its own copy of the rules and the
+// competition unchanged.
 CompetitionRecord newRecord(const std::string& name, const RuleSet& rules, Competition competition,
                             std::string id, const std::string& now);
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <chrono>
-#include <ctime>
 #include <stdexcept>
 #include <vector>
 
@@ -287,13 +286,6 @@ std::optional<int> ageOn(std::string_view birth, std::string_view on) {
   return age;
 }
 
-std::string todayIso() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return toIso({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
-}
-
 std::string isoTimestamp(std::chrono::system_clock::time_point time) {
   using namespace std::chrono;
   const auto milliseconds = floor<std::chrono::milliseconds>(time).time_since_epoch().count();
@@ -311,7 +303,5 @@ std::string isoTimestamp(std::chrono::system_clock::time_point time) {
   out += 'Z';
   return out;
 }
-
-std::string nowIso() { return isoTimestamp(std::chrono::system_clock::now()); }
 
 }  // namespace kelvora

@@ -33,13 +33,7 @@ bool isValidIsoDate(std::string_view text);
 // Whole years from birth to `on`, or nullopt unless both are exactly YYYY-MM-DD.
 std::optional<int> ageOn(std::string_view birth, std::string_view on);
 
-// Today in the computer's local time zone, YYYY-MM-DD.
-std::string todayIso();
-
-// Now as every stored time stamp: ISO 8601 UTC with milliseconds (2025-04-05T09:30:00.000Z).
-std::string nowIso();
-
-// A time in the form of nowIso.
+// A time as every stored time stamp: ISO 8601 UTC with milliseconds (2025-04-05T09:30:00.000Z).
 std::string isoTimestamp(std::chrono::system_clock::time_point time);
 
 }  // namespace kelvora

@@ -45,7 +45,9 @@ std::chrono::system_clock::time_point SystemClock::now() const {
   return std::chrono::system_clock::now();
 }
 
-std::string SystemClock::todayIso() const { return kelvora::todayIso(); }
+std::string SystemClock::todayIso() const {
+  return localNow().date().toString(Qt::ISODate).toStdString();
+}
 
 std::unique_ptr<Timer> SystemClock::createTimer() { return std::make_unique<QtTimer>(); }
 

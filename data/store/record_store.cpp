@@ -76,7 +76,7 @@ void RecordStore::removeOutbox(std::string id, std::int64_t upTo, StoreCallback<
 
 std::unique_ptr<RecordStore> createRecordStore(Host* host, KeyValueStorage& localStorage,
                                                const Clock& clock) {
-  if (host) return std::make_unique<SqlRecordStore>(*host, [&clock] { return clock.nowIso(); });
+  if (host) return std::make_unique<SqlRecordStore>(*host, clock);
   return std::make_unique<LocalRecordStore>(localStorage);
 }
 

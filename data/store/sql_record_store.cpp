@@ -1,6 +1,5 @@
 #include "data/store/sql_record_store.h"
 
-#include "core/model/dates.h"
 #include "data/store/migrations.h"
 #include "data/store/stored_json.h"
 
@@ -272,7 +271,7 @@ std::vector<SqlStatement> batchStatements(const StoreBatch& batch, const std::st
 // The queue of calls: each runs to its end (its answer given) before the next one starts.
 class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
  public:
-  Engine(Host& host, std::function<std::string()> now) : m_host(host), m_now(std::move(now)) {}
+  Engine(Host& host, const Clock& clock) : m_host(host), m_clock(clock) {}
 
   void open() {
     m_busy = true;
@@ -361,7 +360,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
         [batch = std::move(batch)](Engine& engine, StoreCallback<HostDone> finish) {
           std::vector<SqlStatement> statements;
           try {
-            statements = batchStatements(batch, engine.m_now ? engine.m_now() : nowIso());
+            statements = batchStatements(batch, engine.m_clock.nowIso());
           } catch (const std::exception& error) {
             return engine.post(
                 [finish, message = storeErrorText(error)] { finish(HostError{message}); });
@@ -437,7 +436,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
   }
 
   Host& m_host;
-  std::function<std::string()> m_now;
+  const Clock& m_clock;
   QString m_handle;
   std::optional<QString> m_loadError;
   std::optional<KeptLines> m_lines;  // see list()
@@ -445,8 +444,8 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
   std::deque<Work> m_queue;
 };
 
-SqlRecordStore::SqlRecordStore(Host& host, std::function<std::string()> now)
-    : m_engine(std::make_shared<Engine>(host, std::move(now))) {
+SqlRecordStore::SqlRecordStore(Host& host, const Clock& clock)
+    : m_engine(std::make_shared<Engine>(host, clock)) {
   m_engine->open();
 }
 

@@ -2,6 +2,7 @@
 // through the host's database operations.
 #pragma once
 
+#include "data/host/clock.h"
 #include "data/host/host.h"
 #include "data/store/record_store.h"
 
@@ -29,8 +30,9 @@ std::vector<SqlStatement> batchStatements(const StoreBatch& batch, const std::st
 // starts, so the statements of one batch run as one transaction that nothing else interleaves.
 class SqlRecordStore : public RecordStore {
 public:
-  // host must outlive the store's pending answers; now gives the time a rule set is saved at.
-  explicit SqlRecordStore(Host& host, std::function<std::string()> now = {});
+  // host and clock must outlive the store's pending answers; the clock gives the time a rule set
+  // is saved at.
+  SqlRecordStore(Host& host, const Clock& clock);
   ~SqlRecordStore() override;
 
   void list(StoreCallback<std::vector<RecordSummary>> done) override;

@@ -1,6 +1,5 @@
 #include "data/sync/local_edits.h"
 
-#include "core/model/dates.h"
 #include "data/sync/record_diff.h"
 
 #include <memory>
@@ -8,10 +7,10 @@
 
 namespace kelvora {
 
-LocalEdits::LocalEdits(RecordStore& store, WriteQueue& queue, Wiring wiring)
-    : m_store(store), m_queue(queue), m_wiring(std::move(wiring)) {}
+LocalEdits::LocalEdits(RecordStore& store, WriteQueue& queue, const Clock& clock, Wiring wiring)
+    : m_store(store), m_queue(queue), m_clock(clock), m_wiring(std::move(wiring)) {}
 
-std::string LocalEdits::now() const { return m_wiring.now ? m_wiring.now() : nowIso(); }
+std::string LocalEdits::now() const { return m_clock.nowIso(); }
 
 void LocalEdits::scheduleSync() const {
   if (m_wiring.scheduleSync) m_wiring.scheduleSync(kSyncDelayAfterWriteMs);

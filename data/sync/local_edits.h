@@ -6,6 +6,7 @@
 
 #include "core/model/competition.h"
 #include "core/model/rule_set.h"
+#include "data/host/clock.h"
 #include "data/store/record_store.h"
 #include "data/sync/change_map.h"
 #include "data/sync/session.h"
@@ -42,12 +43,11 @@ class LocalEdits {
     std::function<bool()> isAdmin;
     // Restarts the sync timer with the delay in milliseconds.
     std::function<void(int)> scheduleSync;
-    // The time stamp of a step's changes; nowIso when not set.
-    std::function<std::string()> now;
   };
 
-  // The store and the queue must outlive this object and every step it queued.
-  LocalEdits(RecordStore& store, WriteQueue& queue, Wiring wiring);
+  // The store, the queue and the clock (which stamps each step's changes) must outlive this
+  // object and every step it queued.
+  LocalEdits(RecordStore& store, WriteQueue& queue, const Clock& clock, Wiring wiring);
 
   // Merges the keys the user changed between base and edited into the stored copy, saves it and
   // queues those changes, both in one write. Gives the record as saved.
@@ -69,6 +69,7 @@ class LocalEdits {
 
   RecordStore& m_store;
   WriteQueue& m_queue;
+  const Clock& m_clock;
   Wiring m_wiring;
 };
 

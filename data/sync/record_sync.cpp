@@ -1,7 +1,5 @@
 #include "data/sync/record_sync.h"
 
-#include "core/model/dates.h"
-
 #include <QPointer>
 
 #include <set>
@@ -56,15 +54,17 @@ std::vector<ChangeItem> answerItems(const Json& answer) {
 }
 
 RecordSync::RecordSync(RecordStore& store, WriteQueue& queue, HttpClient& client,
-                       const SessionState& sessions, Wiring wiring, QObject* parent)
+                       const SessionState& sessions, const Clock& clock, Wiring wiring,
+                       QObject* parent)
     : QObject(parent),
       m_store(store),
       m_queue(queue),
       m_client(client),
       m_sessions(sessions),
+      m_clock(clock),
       m_wiring(std::move(wiring)) {}
 
-std::string RecordSync::now() const { return m_wiring.now ? m_wiring.now() : nowIso(); }
+std::string RecordSync::now() const { return m_clock.nowIso(); }
 
 void RecordSync::send(const Session& session, const std::string& id, std::int64_t since,
                       Json changes, ApiCallback<Json> done) {

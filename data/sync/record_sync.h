@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/model/competition.h"
+#include "data/host/clock.h"
 #include "data/store/record_store.h"
 #include "data/sync/account_api.h"
 #include "data/sync/change_map.h"
@@ -51,13 +52,13 @@ class RecordSync : public QObject {
   struct Wiring {
     // Called with a record id or "_library" after a merge changed stored data.
     std::function<void(const std::string&)> notify;
-    // The time stamp of uploaded changes and merged records; nowIso when not set.
-    std::function<std::string()> now;
   };
 
-  // Everything passed must outlive this object.
+  // Everything passed must outlive this object; `clock` stamps uploaded changes and merged
+  // records.
   RecordSync(RecordStore& store, WriteQueue& queue, HttpClient& client,
-             const SessionState& sessions, Wiring wiring, QObject* parent = nullptr);
+             const SessionState& sessions, const Clock& clock, Wiring wiring,
+             QObject* parent = nullptr);
 
   // Reads what an exchange of the record sends, as one step of the write queue; `error` is the
   // store's when it could not be read.
@@ -98,6 +99,7 @@ class RecordSync : public QObject {
   WriteQueue& m_queue;
   HttpClient& m_client;
   const SessionState& m_sessions;
+  const Clock& m_clock;
   Wiring m_wiring;
 };
 

@@ -61,9 +61,8 @@ WorkList syncWorkList(const std::vector<std::string>& outboxIds,
 SyncLoop::SyncLoop(Parts parts, QObject* parent)
     : QObject(parent),
       m_parts(parts),
-      m_recordSync(parts.store, parts.queue, parts.client, parts.sessions,
-                   {[this](const std::string& id) { m_notices.notifyDataChanged(id); },
-                    [this] { return m_parts.clock.nowIso(); }}),
+      m_recordSync(parts.store, parts.queue, parts.client, parts.sessions, parts.clock,
+                   {[this](const std::string& id) { m_notices.notifyDataChanged(id); }}),
       m_syncTimer(parts.clock.createTimer()),
       m_periodicTimer(parts.clock.createTimer()) {
   m_parts.sessions.setSyncScheduler([this](int delayMs) { scheduleSync(delayMs); });

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace kelvora {
@@ -40,6 +42,11 @@ TEST_F(SqlDatabaseTest, CreatesFolderAndAppliesEachMigrationOnce) {
   EXPECT_EQ(again.appliedVersions(), (QList<int>{1, 2}));
   // The seed row of migration 1 exists once: the migration did not run a second time.
   EXPECT_EQ(rows(again, "SELECT count(*) AS n FROM people")[0]["n"], 1);
+  // Each is stamped in the form of every stored time.
+  const std::regex stamp(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
+  for (const Json& row : rows(again, "SELECT installed_on FROM _kelvora_migrations")) {
+    EXPECT_TRUE(std::regex_match(row["installed_on"].get<std::string>(), stamp)) << row.dump();
+  }
 }
 
 TEST_F(SqlDatabaseTest, RealMigrationsUpgradeAFileThatHasOnlyTheFirst) {

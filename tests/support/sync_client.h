@@ -77,7 +77,8 @@ class SyncClient {
   SessionState sessions{&host, storage};
   ManualClock clock;
   SyncLoop loop{{store, queue, http, sessions, storage, clock}};
-  LocalEdits edits{store, queue, sessionWiring(sessions, [this](int ms) { loop.scheduleSync(ms); })};
+  LocalEdits edits{store, queue, clock,
+                   sessionWiring(sessions, [this](int ms) { loop.scheduleSync(ms); })};
   BlockingStore blocking{store};
   std::vector<std::string> notices;
 

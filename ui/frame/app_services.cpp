@@ -30,7 +30,8 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_session(m_host, m_storage),
       m_publishSettings(m_host, m_storage),
       m_syncLoop({*m_store, m_queue, m_http, m_session, m_storage, *m_clock}),
-      m_edits(*m_store, m_queue, editsWiring()),
+      m_edits(*m_store, m_queue, *m_clock,
+              sessionWiring(m_session, [this](int delayMs) { m_syncLoop.scheduleSync(delayMs); })),
       m_language(m_storage),
       m_guides(m_storage),
       m_files(m_host, std::move(options.downloadFolder)),
@@ -38,13 +39,6 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_ownConfirmer(!m_confirmer),
       m_reports(options.reports ? std::move(options.reports) : std::function(reportExports)) {
   if (m_ownConfirmer) m_confirmer = std::make_unique<DialogConfirmer>(nullptr, &m_language);
-}
-
-LocalEdits::Wiring AppServices::editsWiring() {
-  LocalEdits::Wiring wiring =
-      sessionWiring(m_session, [this](int delayMs) { m_syncLoop.scheduleSync(delayMs); });
-  wiring.now = [this] { return m_clock->nowIso(); };
-  return wiring;
 }
 
 AppServices::~AppServices() {

@@ -103,7 +103,6 @@ class AppServices : public QObject {
   void ready();
 
  private:
-  LocalEdits::Wiring editsWiring();
   void followSession();
 
   Host* m_host;

@@ -185,8 +185,9 @@ void totalsPage(ReportDocument& doc, const CompetitionRecord& record, const Comp
 
 }  // namespace
 
-QByteArray catchSummaryPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray catchSummaryPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                           const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   const DayLayout layout = dayLayout(record.rules, t);
   bool first = true;
   for (const CompetitionDay& day : record.competition.days) {

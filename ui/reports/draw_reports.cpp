@@ -38,8 +38,9 @@ TableOptions drawTableOptions() {
 
 }  // namespace
 
-QByteArray drawPdf(const CompetitionRecord& record, const ReportTranslate& t, const std::vector<int>& days) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray drawPdf(const CompetitionRecord& record, const ReportTranslate& t, const QDateTime& printedAt,
+                   const std::vector<int>& days) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   const RecordIndex index(record);
   const QStringList heads = {reportText(t, TextKey::peg), reportText(t, TextKey::pdfSubZone), reportText(t, TextKey::team),
                              reportText(t, TextKey::angler)};

@@ -73,8 +73,9 @@ void categoryTable(ReportDocument& doc, const MedalCategory& category, const Rec
 
 }  // namespace
 
-QByteArray medalsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray medalsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                     const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::medals));
   const std::optional<MedalResult> medals = computeMedals(record.rules, record.competition, results);
   if (medals) {

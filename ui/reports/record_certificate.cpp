@@ -46,8 +46,8 @@ const HeavyFish* findHeavyFish(const Competition& competition, const std::string
 }  // namespace
 
 QByteArray recordCertificatePdf(const CompetitionRecord& record, const std::string& heavyFishId,
-                                const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+                                const ReportTranslate& t, const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::recordCertificate));
   const Competition& competition = record.competition;
   const HeavyFish* fish = findHeavyFish(competition, heavyFishId);

@@ -20,8 +20,8 @@ constexpr double kFooterSize = 7.5;
 
 }  // namespace
 
-ReportDocument::ReportDocument(ReportHeading heading, ReportTranslate t, ReportClock clock)
-    : m_heading(std::move(heading)), m_t(std::move(t)), m_clock(std::move(clock)) {
+ReportDocument::ReportDocument(ReportHeading heading, ReportTranslate t, QDateTime printedAt)
+    : m_heading(std::move(heading)), m_t(std::move(t)), m_printedAt(std::move(printedAt)) {
   m_pages.emplace_back();
 }
 
@@ -150,8 +150,7 @@ QByteArray ReportDocument::finish() {
   if (!m_finished) {
     m_finished = true;
     const int pages = int(m_pages.size());
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    const QString stamp = pdfText(QStringLiteral("Kelvora \u00b7 ") + footerTimestamp(now));
+    const QString stamp = pdfText(QStringLiteral("Kelvora \u00b7 ") + footerTimestamp(m_printedAt));
     setFont({false, kFooterSize});
     setTextColour(grey(120));
     for (int i = 0; i < pages; ++i) {

@@ -27,8 +27,6 @@ struct ReportHeading {
   QString sectionLabel;
 };
 
-using ReportClock = std::function<QDateTime()>;
-
 class ReportDocument {
 public:
   static constexpr double kWidth = 210;
@@ -38,8 +36,8 @@ public:
   static constexpr double kTableTop = 16;               // where a continued table starts
   static constexpr double kTableBottomMargin = 18;
 
-  // clock gives the footer's time stamp; the local time now when none is given.
-  ReportDocument(ReportHeading heading, ReportTranslate t, ReportClock clock = {});
+  // Every page's footer prints printedAt, in the zone it is given in.
+  ReportDocument(ReportHeading heading, ReportTranslate t, QDateTime printedAt);
 
   void header(const QString& title);
   void note(const QString& text);
@@ -80,7 +78,7 @@ private:
 
   ReportHeading m_heading;
   ReportTranslate m_t;
-  ReportClock m_clock;
+  QDateTime m_printedAt;
   std::vector<ReportPage> m_pages;
   double m_y = 12;
   // True until something is put on the current page below where it starts.

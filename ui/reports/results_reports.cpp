@@ -148,22 +148,25 @@ void meritListTable(ReportDocument& doc, const CompetitionRecord& record, const 
   if (anyAveraged) doc.note(QStringLiteral("* ") + reportText(t, TextKey::averagedTitle));
 }
 
-QByteArray teamResultsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray teamResultsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                          const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::teamResults));
   teamResultsTable(doc, record, results, t);
   return doc.finish();
 }
 
-QByteArray individualPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray individualPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                         const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::meritList));
   meritListTable(doc, record, results, t);
   return doc.finish();
 }
 
-QByteArray allResultsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray allResultsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                         const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::teamResults));
   teamResultsTable(doc, record, results, t);
   doc.newPage();

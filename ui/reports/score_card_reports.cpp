@@ -272,8 +272,8 @@ QStringList speciesRuleLines(const CompetitionRecord& record, const ReportTransl
 }
 
 QByteArray scoreCardsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
-                         int day, bool blank) {
-  ReportDocument doc(reportHeading(record, t), t);
+                         const QDateTime& printedAt, int day, bool blank) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   const QString dayText = reportText(t, TextKey::day) + u' ' + QString::number(day);
   const CompetitionDay* entry = dayByNumber(record.competition, day);
   const auto dayResults = results.slots.find(day);

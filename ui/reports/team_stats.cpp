@@ -102,8 +102,9 @@ TableRow teamRow(const StatsLayout& layout, const ReportTranslate& t, const Team
 
 }  // namespace
 
-QByteArray teamStatsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray teamStatsPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                        const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::teamStats));
   const RecordIndex index = recordIndex(record);
   const StatsLayout layout = statsLayout(record, t);

@@ -104,8 +104,8 @@ QString trialPlaceLabel(const ReportTranslate& t, std::optional<int> zone, std::
   return label + QStringLiteral(" \u00b7 ") + numberText(*peg);
 }
 
-QByteArray trialsDrawPdf(const CompetitionRecord& record, const ReportTranslate& t) {
-  ReportDocument doc(reportHeading(record, t), t);
+QByteArray trialsDrawPdf(const CompetitionRecord& record, const ReportTranslate& t, const QDateTime& printedAt) {
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   doc.header(reportText(t, TextKey::trials) + QStringLiteral(" \u00b7 ") + reportText(t, TextKey::draw));
 
   QStringList heads = {reportText(t, TextKey::angler), reportText(t, TextKey::pdfNo), reportText(t, TextKey::trialColours)};
@@ -132,9 +132,9 @@ QByteArray trialsDrawPdf(const CompetitionRecord& record, const ReportTranslate&
   return doc.finish();
 }
 
-QByteArray trialsScoreCardsPdf(const CompetitionRecord& record, const ReportTranslate& t,
+QByteArray trialsScoreCardsPdf(const CompetitionRecord& record, const ReportTranslate& t, const QDateTime& printedAt,
                                const std::vector<int>& sessions) {
-  ReportDocument doc(reportHeading(record, t), t);
+  ReportDocument doc(reportHeading(record, t), t, printedAt);
   const QStringList heads = {reportText(t, TextKey::peg),   reportText(t, TextKey::angler), reportText(t, TextKey::pdfNo),
                              reportText(t, TextKey::fish),  reportText(t, TextKey::pdfWeight), reportText(t, TextKey::place),
                              reportText(t, TextKey::signature)};

@@ -30,7 +30,8 @@ QString optionalText(const std::optional<std::string>& text) {
 
 class TrophyList {
 public:
-  TrophyList(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t)
+  TrophyList(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+             const QDateTime& printedAt)
       : m_record(record),
         m_results(results),
         m_t(t),
@@ -38,7 +39,7 @@ public:
         m_language(reportLanguage(t)),
         m_decimals(record.rules.catchRules.weightDecimals),
         m_summary(trophySummary(record.rules, record.competition, results)),
-        m_doc(reportHeading(record, t), t) {}
+        m_doc(reportHeading(record, t), t, printedAt) {}
 
   QByteArray build() {
     m_doc.header(text(TextKey::trophyList));
@@ -210,8 +211,9 @@ QString ordinals(double place, const QString& language) {
   return number + (place == 1 || place == 8 || place >= 20 ? QStringLiteral("ste") : QStringLiteral("de"));
 }
 
-QByteArray trophyListPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t) {
-  return TrophyList(record, results, t).build();
+QByteArray trophyListPdf(const CompetitionRecord& record, const CompetitionResults& results, const ReportTranslate& t,
+                         const QDateTime& printedAt) {
+  return TrophyList(record, results, t, printedAt).build();
 }
 
 }  // namespace kelvora

@@ -65,7 +65,7 @@ ComboOptions handicapOptions(const HandicapTable& table) {
   return options;
 }
 
-AnglerCells::AnglerCells(std::string anglerId, QWidget* table,
+AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& clock,
                          std::function<void(std::function<void(Angler&)>)> edit,
                          std::function<void(int)> substitute, std::function<void()> remove)
     : QObject(table),
@@ -73,7 +73,7 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table,
       m_substitute(new ValueCombo(table)),
       m_name(new QLineEdit(table)),
       m_affiliation(new NumberInput(table)),
-      m_birthDate(new DateField(table)),
+      m_birthDate(new DateField(clock, table)),
       m_sex(new ValueCombo(table)),
       m_helper(new ValueCombo(table)),
       m_category(new ValueCombo(table)),

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace kelvora {
 
+class Clock;
 class DateField;
 class NumberInput;
 class SuggestField;
@@ -51,9 +52,11 @@ class AnglerCells : public QObject {
   Q_OBJECT
 public:
   // `edit` applies a change to the angler; `substitute` takes the index of a substitute option;
-  // `remove` asks to delete him. The widgets are children of `table`.
-  AnglerCells(std::string anglerId, QWidget* table, std::function<void(std::function<void(Angler&)>)> edit,
-              std::function<void(int)> substitute, std::function<void()> remove);
+  // `remove` asks to delete him. The widgets are children of `table`; the clock gives the birth
+  // date's today.
+  AnglerCells(std::string anglerId, QWidget* table, const Clock& clock,
+              std::function<void(std::function<void(Angler&)>)> edit, std::function<void(int)> substitute,
+              std::function<void()> remove);
   // Hides the editors and deletes them and this once control is back in the event loop, so a
   // line removed from inside one of its own signals is not deleted under it.
   void discard();

@@ -41,7 +41,7 @@ QLabel* mutedSmall(QWidget* parent) {
 
 }  // namespace
 
-CompetitionDetailsCard::CompetitionDetailsCard(const LanguageProvider* language,
+CompetitionDetailsCard::CompetitionDetailsCard(const LanguageProvider* language, const Clock& clock,
                                                std::function<void(CompetitionChange)> change,
                                                QWidget* parent)
     : FoldSection(parent),
@@ -50,8 +50,8 @@ CompetitionDetailsCard::CompetitionDetailsCard(const LanguageProvider* language,
       m_summaryDetails(mutedSmall(this)),
       m_firstLabel(new QLabel(this)),
       m_lastLabel(new QLabel(this)),
-      m_first(new DateField(this)),
-      m_last(new DateField(this)),
+      m_first(new DateField(clock, this)),
+      m_last(new DateField(clock, this)),
       m_asTyped(mutedSmall(this)),
       m_officials(new OfficialsEditor(language, this)) {
   // The summary line: the title, then venue and dates in small muted text.

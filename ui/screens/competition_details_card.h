@@ -13,6 +13,7 @@ class QLabel;
 
 namespace kelvora {
 
+class Clock;
 class DateField;
 class LanguageProvider;
 class OfficialsEditor;
@@ -20,8 +21,8 @@ class OfficialsEditor;
 class CompetitionDetailsCard : public FoldSection {
   Q_OBJECT
 public:
-  // Every change goes to the competition through `change`.
-  CompetitionDetailsCard(const LanguageProvider* language,
+  // Every change goes to the competition through `change`; the clock gives the date fields' today.
+  CompetitionDetailsCard(const LanguageProvider* language, const Clock& clock,
                          std::function<void(CompetitionChange)> change, QWidget* parent = nullptr);
 
   // Updates in place; a field being typed in keeps its text.

@@ -113,7 +113,7 @@ CompetitionsListScreen::CompetitionsListScreen(AppServices& services, QWidget* p
   m_error->hide();
   layout->addWidget(m_error);
 
-  m_form = new NewCompetitionForm(&services.language(), page);
+  m_form = new NewCompetitionForm(&services.language(), services.clock(), page);
   m_form->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   m_form->hide();
   layout->addWidget(m_form);

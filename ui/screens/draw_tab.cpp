@@ -42,8 +42,8 @@ DrawTab::DrawTab(AppServices& services, CompetitionTabActions actions, QWidget* 
   m_undo = new QPushButton(toolbar);
   m_undo->setProperty("variant", QStringLiteral("secondary"));
   m_days = new SegmentedButtons(toolbar);
-  m_dayPdf = new PdfButton(services.reports(), services.files(), &services.language(), toolbar);
-  m_allPdf = new PdfButton(services.reports(), services.files(), &services.language(), toolbar);
+  m_dayPdf = new PdfButton(services.reports(), services.files(), services.clock(), &services.language(), toolbar);
+  m_allPdf = new PdfButton(services.reports(), services.files(), services.clock(), &services.language(), toolbar);
   for (QWidget* widget : {static_cast<QWidget*>(m_draw), static_cast<QWidget*>(m_undo),
                           static_cast<QWidget*>(m_days), static_cast<QWidget*>(m_dayPdf),
                           static_cast<QWidget*>(m_allPdf)})
@@ -159,13 +159,13 @@ void DrawTab::renderToolbar(const Translate& t, const std::vector<int>& days, in
   const QString name = QString::fromStdString(record.competition.name);
   m_dayPdf->setLabel(dayLabel(t, day));
   m_dayPdf->setTitle(name + QStringLiteral(" - ") + t(TextKey::draw) + QLatin1Char(' ') + dayLabel(t, day));
-  m_dayPdf->setMake([snapshot, texts, day](const ReportExports& reports) {
-    return reports.drawPdf(*snapshot, texts, {day});
+  m_dayPdf->setMake([snapshot, texts, day](const ReportExports& reports, const QDateTime& at) {
+    return reports.drawPdf(*snapshot, texts, at, {day});
   });
   m_allPdf->setLabel(t(TextKey::allDays));
   m_allPdf->setTitle(name + QStringLiteral(" - ") + t(TextKey::draw));
-  m_allPdf->setMake([snapshot, texts, days](const ReportExports& reports) {
-    return reports.drawPdf(*snapshot, texts, days);
+  m_allPdf->setMake([snapshot, texts, days](const ReportExports& reports, const QDateTime& at) {
+    return reports.drawPdf(*snapshot, texts, at, days);
   });
 }
 

@@ -287,7 +287,8 @@ void HeavyFishPanel::makeDetail(Row& row) {
   d.official = new SuggestField(d.box);
   d.official->setMinimumWidth(160);
   d.lineClass = mutedLabel(d.box);
-  d.certificate = new PdfButton(m_services.reports(), m_services.files(), &m_services.language(), d.box);
+  d.certificate = new PdfButton(m_services.reports(), m_services.files(), m_services.clock(),
+                                &m_services.language(), d.box);
   flow->addWidget(labelled(d.dayLabel, d.day, d.box));
   flow->addWidget(labelled(d.lengthLabel, d.length, d.box));
   flow->addWidget(labelled(d.girthLabel, d.girth, d.box));
@@ -393,8 +394,9 @@ void HeavyFishPanel::fillDetail(Row& row, const HeavyFish& fish, bool newOptions
   const Angler* angler = m_record->competition.findAngler(fish.anglerId);
   d.certificate->setTitle(qs(m_record->name) + u" - "_s + t(TextKey::recordCertificate) + u" - "_s +
                           (angler ? qs(angler->name) : QString()));
-  d.certificate->setMake([record = m_record, id = fish.id, report = reportTranslate(t)](const ReportExports& exports) {
-    return exports.recordCertificatePdf(*record, id, report);
+  d.certificate->setMake([record = m_record, id = fish.id, report = reportTranslate(t)](
+                             const ReportExports& exports, const QDateTime& at) {
+    return exports.recordCertificatePdf(*record, id, report, at);
   });
   for (QWidget* field : {static_cast<QWidget*>(d.day), static_cast<QWidget*>(d.weighedAtOnce)})
     field->setEnabled(!m_readOnly);

@@ -48,7 +48,7 @@ std::optional<QString> valueOrNone(const std::string& text) {
 
 }  // namespace
 
-NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, QWidget* parent)
+NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, const Clock& clock, QWidget* parent)
     : Card(parent), m_language(language) {
   setMaximumWidth(kFormWidth + 32);
   m_title = new QLabel(this);
@@ -67,9 +67,9 @@ NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, QWidget
   auto* daysLayout = new QGridLayout(days);
   daysLayout->setContentsMargins(0, 0, 0, 0);
   m_firstCaption = caption(days);
-  m_first = new DateField(days);
+  m_first = new DateField(clock, days);
   m_lastCaption = caption(days);
-  m_last = new DateField(days);
+  m_last = new DateField(clock, days);
   daysLayout->addWidget(labelled(m_firstCaption, m_first, days), 0, 0);
   daysLayout->addWidget(labelled(m_lastCaption, m_last, days), 0, 1);
   body()->addWidget(days);

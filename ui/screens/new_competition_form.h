@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace kelvora {
 
+class Clock;
 class DateField;
 class LanguageProvider;
 class OfficialsEditor;
@@ -23,7 +24,8 @@ class ValueCombo;
 class NewCompetitionForm : public Card {
   Q_OBJECT
 public:
-  NewCompetitionForm(const LanguageProvider* language, QWidget* parent = nullptr);
+  // The clock gives the date fields' today.
+  NewCompetitionForm(const LanguageProvider* language, const Clock& clock, QWidget* parent = nullptr);
 
   const NewCompetitionValues& values() const { return m_values; }
   // Forgets every value (the list was left).

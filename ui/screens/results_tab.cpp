@@ -109,7 +109,8 @@ ResultsTab::ResultsTab(AppServices& services, CompetitionTabActions actions, QWi
 ResultsTab::~ResultsTab() = default;
 
 PdfButton* ResultsTab::addPdfButton(QWidget* parent) {
-  auto* button = new PdfButton(services().reports(), services().files(), &services().language(), parent);
+  auto* button =
+      new PdfButton(services().reports(), services().files(), services().clock(), &services().language(), parent);
   m_pdfButtons.push_back(button);
   return button;
 }
@@ -178,8 +179,8 @@ void ResultsTab::render() {
     PdfButton* button = m_pdfButtons[std::size_t(i)];
     button->setLabel(t(buttons[i].label));
     button->setTitle(name + u" - "_s + t(buttons[i].label));
-    button->setMake([shown, report, make = buttons[i].make](const ReportExports& exports) {
-      return (exports.*make)(shown->record, shown->results, report);
+    button->setMake([shown, report, make = buttons[i].make](const ReportExports& exports, const QDateTime& at) {
+      return (exports.*make)(shown->record, shown->results, report, at);
     });
   }
   m_pdfButtons[medals]->setVisible(withMedals);

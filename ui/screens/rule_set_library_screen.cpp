@@ -78,7 +78,7 @@ RuleSetLibraryScreen::RuleSetLibraryScreen(AppServices& services, QWidget* paren
   QWidget* editorInner = editor.scroll->widget();
   m_editorHint = makeHint(editorInner);
   editor.column->addWidget(m_editorHint);
-  m_editor = new RulesEditor(&services.language(), editorInner);
+  m_editor = new RulesEditor(&services.language(), services.clock(), editorInner);
   editor.column->addWidget(m_editor);
   editor.column->addStretch(1);
   m_pages->addWidget(editorPage);

@@ -35,8 +35,8 @@ const QStringList& teamTieBreakerOptions() {
   return options;
 }
 
-RulesEditor::RulesEditor(const LanguageProvider* language, QWidget* parent)
-    : QWidget(parent), m_language(language), m_column(new QVBoxLayout(this)) {
+RulesEditor::RulesEditor(const LanguageProvider* language, const Clock& clock, QWidget* parent)
+    : QWidget(parent), m_language(language), m_clock(clock), m_column(new QVBoxLayout(this)) {
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(14);
   m_top = new QWidget(this);

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace kelvora {
 
 class Card;
+class Clock;
 class IssueLines;
 class LanguageProvider;
 
@@ -33,7 +34,8 @@ const QStringList& teamTieBreakerOptions();
 class RulesEditor : public QWidget {
   Q_OBJECT
 public:
-  explicit RulesEditor(const LanguageProvider* language, QWidget* parent = nullptr);
+  // The clock gives the date field's today and must outlive the editor.
+  RulesEditor(const LanguageProvider* language, const Clock& clock, QWidget* parent = nullptr);
 
   // Updates every field in place; what the user is typing stays.
   void setRules(const RuleSet& rules);
@@ -88,6 +90,7 @@ private:
   void buildMedals(QWidget* parent);
 
   const LanguageProvider* m_language;
+  const Clock& m_clock;
   RuleSet m_rules;
   std::vector<RuleIssue> m_issues;
   bool m_forDisabled = true;

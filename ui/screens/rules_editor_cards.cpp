@@ -39,7 +39,7 @@ void RulesEditor::buildGeneral(QWidget* parent) {
   connect(version, &QLineEdit::textEdited, this, [this](const QString& text) {
     change([&](RuleSet& r) { r.version = text.toStdString(); forget(r.raw, "version"); });
   });
-  auto* from = new DateField;
+  auto* from = new DateField(m_clock);
   addRow(form, TextKey::effectiveFrom, {}, std::nullopt, from);
   connect(from, &DateField::isoDateEdited, this, [this](const std::optional<QString>& iso) {
     change([&](RuleSet& r) {

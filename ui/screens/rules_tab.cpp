@@ -62,7 +62,7 @@ RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget
   column->addWidget(m_hint);
   m_issues = new WarningBlock({}, inner);
   column->addWidget(m_issues);
-  m_editor = new RulesEditor(&services.language(), inner);
+  m_editor = new RulesEditor(&services.language(), services.clock(), inner);
   column->addWidget(m_editor);
   column->addStretch(1);
 

@@ -112,8 +112,8 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
       return next;
     });
   });
-  m_blankPdf = new PdfButton(pdfExports(true), services.files(), &services.language());
-  m_filledPdf = new PdfButton(pdfExports(false), services.files(), &services.language());
+  m_blankPdf = new PdfButton(pdfExports(true), services.files(), services.clock(), &services.language());
+  m_filledPdf = new PdfButton(pdfExports(false), services.files(), services.clock(), &services.language());
   toolbar->layout()->addWidget(m_blankPdf);
   toolbar->layout()->addWidget(m_filledPdf);
   connect(&services.language(), &LanguageProvider::languageChanged, this, [this] {
@@ -133,8 +133,8 @@ PdfButton::ExportsProvider ScoreCardsTab::pdfExports(bool blank) {
       PdfButton* button = blank ? m_blankPdf : m_filledPdf;
       button->setMake([record = *m_view.record, results = *m_view.results,
                        t = reportTranslate(services().language().t()), day = m_day,
-                       blank](const ReportExports& exports) {
-        return exports.scoreCardsPdf(record, results, t, day, blank);
+                       blank](const ReportExports& exports, const QDateTime& at) {
+        return exports.scoreCardsPdf(record, results, t, at, day, blank);
       });
     }
     return services().reports()();

@@ -62,10 +62,11 @@ private:
   std::vector<int> m_rows;
 };
 
-TeamCard::TeamCard(std::string teamId, TeamEditing editing, QWidget* parent)
+TeamCard::TeamCard(std::string teamId, TeamEditing editing, const Clock& clock, QWidget* parent)
     : Card(parent),
       m_teamId(std::move(teamId)),
       m_editing(std::move(editing)),
+      m_clock(clock),
       m_name(new QLineEdit(this)),
       m_delete(new QPushButton(this)),
       m_pocLine(plainLabel(this)),
@@ -157,7 +158,7 @@ AnglerCells& TeamCard::cellsFor(const std::string& anglerId) {
       m_editing.changeTeams([anglerId](Competition& c) { removeAngler(c, anglerId); });
     });
   };
-  auto* cells = new AnglerCells(anglerId, m_table, edit, substitute, remove);
+  auto* cells = new AnglerCells(anglerId, m_table, m_clock, edit, substitute, remove);
   cells->hideAll();
   m_cells.emplace(anglerId, cells);
   return *cells;

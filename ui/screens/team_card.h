@@ -25,6 +25,7 @@ class QPushButton;
 namespace kelvora {
 
 class AnglerTable;
+class Clock;
 
 // How a card hands its changes back: changes of teams and anglers are laid out again, the region
 // goes to the competition directly; deletions are asked first.
@@ -49,7 +50,8 @@ struct TeamCardContext {
 class TeamCard : public Card {
   Q_OBJECT
 public:
-  TeamCard(std::string teamId, TeamEditing editing, QWidget* parent = nullptr);
+  // The clock gives the birth date fields' today and must outlive the card.
+  TeamCard(std::string teamId, TeamEditing editing, const Clock& clock, QWidget* parent = nullptr);
 
   const std::string& teamId() const { return m_teamId; }
   // Updates in place; rebuilds the table only when its lines or columns change.
@@ -74,6 +76,7 @@ private:
 
   std::string m_teamId;
   TeamEditing m_editing;
+  const Clock& m_clock;
   QLineEdit* m_name;
   QPushButton* m_delete;
   QLabel* m_pocLine;

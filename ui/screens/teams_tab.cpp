@@ -89,7 +89,7 @@ TeamsTab::TeamsTab(AppServices& services, CompetitionTabActions actions, QWidget
   column->addWidget(fields);
 
   m_details = new CompetitionDetailsCard(
-      &services.language(),
+      &services.language(), services.clock(),
       [this](CompetitionChange change) { changeCompetition(std::move(change)); }, this);
   column->addWidget(m_details);
 
@@ -267,7 +267,7 @@ void TeamsTab::showCards(const CompetitionRecord& record) {
       editing.askDelete = [this](TextKey message, const QString& name, std::function<void()> confirmed) {
         askDelete(message, name, std::move(confirmed));
       };
-      card = new TeamCard(team.id, std::move(editing), m_cardsArea);
+      card = new TeamCard(team.id, std::move(editing), services().clock(), m_cardsArea);
     }
     ordered.push_back(card);
   }

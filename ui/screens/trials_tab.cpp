@@ -78,8 +78,8 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
 
   QWidget* toolbar = makeToolbar();
   m_name->setMinimumWidth(220);
-  m_drawPdf = new PdfButton(pdfExports(false), services.files(), &services.language());
-  m_scoreCardsPdf = new PdfButton(pdfExports(true), services.files(), &services.language());
+  m_drawPdf = new PdfButton(pdfExports(false), services.files(), services.clock(), &services.language());
+  m_scoreCardsPdf = new PdfButton(pdfExports(true), services.files(), services.clock(), &services.language());
   for (QWidget* widget : std::initializer_list<QWidget*>{m_name, m_add, m_draw, m_drawPdf, m_scoreCardsPdf})
     toolbar->layout()->addWidget(widget);
   layout->addWidget(toolbar);
@@ -328,8 +328,8 @@ PdfButton::ExportsProvider TrialsTab::pdfExports(bool scoreCards) {
     if (m_view.record) {
       PdfButton* button = scoreCards ? m_scoreCardsPdf : m_drawPdf;
       button->setMake([record = *m_view.record, t = reportTranslate(services().language().t()),
-                       scoreCards](const ReportExports& exports) {
-        return scoreCards ? exports.trialsScoreCardsPdf(record, t, {0, 1, 2, 3}) : exports.trialsDrawPdf(record, t);
+                       scoreCards](const ReportExports& exports, const QDateTime& at) {
+        return scoreCards ? exports.trialsScoreCardsPdf(record, t, at, {0, 1, 2, 3}) : exports.trialsDrawPdf(record, t, at);
       });
     }
     return services().reports()();

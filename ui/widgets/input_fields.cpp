@@ -1,5 +1,6 @@
 #include "ui/widgets/input_fields.h"
 
+#include "data/host/clock.h"
 #include "ui/widgets/theme.h"
 
 #include <QCalendarWidget>
@@ -21,7 +22,7 @@ const QDate kNoDate(1753, 1, 1);
 const auto kIsoFormat = QStringLiteral("yyyy-MM-dd");
 }  // namespace
 
-DateField::DateField(QWidget* parent) : QDateEdit(parent) {
+DateField::DateField(const Clock& clock, QWidget* parent) : QDateEdit(parent), m_clock(clock) {
   setCalendarPopup(true);
   setDisplayFormat(kIsoFormat);
   setMinimumDate(kNoDate);
@@ -49,6 +50,10 @@ void DateField::clear() {
   setDate(kNoDate);
 }
 
+QDate DateField::today() const {
+  return QDate::fromString(QString::fromStdString(m_clock.todayIso()), Qt::ISODate);
+}
+
 void DateField::keyPressEvent(QKeyEvent* event) {
   const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
   if (erase && (lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text())) {
@@ -60,7 +65,7 @@ void DateField::keyPressEvent(QKeyEvent* event) {
   // the year chosen so that the digits typed replace it (a whole selected text swallows the first).
   if (date() == kNoDate && !event->text().isEmpty() && event->text().front().isDigit()) {
     m_setting = true;
-    setDate(QDate::currentDate());
+    setDate(today());
     m_setting = false;
     setSelectedSection(QDateTimeEdit::YearSection);
   }
@@ -79,7 +84,7 @@ void DateField::focusInEvent(QFocusEvent* event) {
   // The calendar opens on today, but focusing alone must not choose a date for the user.
   if (date() == kNoDate) {
     const QSignalBlocker quiet(calendarWidget());
-    calendarWidget()->setSelectedDate(QDate::currentDate());
+    calendarWidget()->setSelectedDate(today());
   }
 }
 

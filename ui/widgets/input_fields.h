@@ -17,12 +17,15 @@ class QStringListModel;
 
 namespace kelvora {
 
+class Clock;
+
 // A date as YYYY-MM-DD, or no date: the field shows nothing then. Delete or Backspace over the
-// whole text empties it; picking or typing a date sets one.
+// whole text empties it; picking or typing a date sets one, starting from the clock's today.
 class DateField : public QDateEdit {
   Q_OBJECT
 public:
-  explicit DateField(QWidget* parent = nullptr);
+  // The clock must outlive the field.
+  explicit DateField(const Clock& clock, QWidget* parent = nullptr);
 
   // An ISO date; anything else (absent included) shows empty.
   void setIsoDate(const std::optional<QString>& iso);
@@ -38,6 +41,8 @@ protected:
 
 private:
   void clear();
+  QDate today() const;
+  const Clock& m_clock;
   bool m_setting = false;
 };
 

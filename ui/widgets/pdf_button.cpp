@@ -68,11 +68,12 @@ struct PdfButton::Built {
   std::optional<QString> error;
 };
 
-PdfButton::PdfButton(ExportsProvider exports, FileHelpers files, const LanguageProvider* language,
-                     QWidget* parent)
+PdfButton::PdfButton(ExportsProvider exports, FileHelpers files, const Clock& clock,
+                     const LanguageProvider* language, QWidget* parent)
     : QWidget(parent),
       m_exports(std::move(exports)),
       m_files(std::move(files)),
+      m_clock(clock),
       m_language(language),
       m_button(new QPushButton(this)),
       m_showInFolder(new QPushButton(this)),
@@ -143,9 +144,10 @@ void PdfButton::build() {
     watcher->deleteLater();
     saveBuilt(built);
   });
-  watcher->setFuture(QtConcurrent::run([make = m_make, exports]() -> Built {
+  // Read here, on the window's thread: the clock is not for workers.
+  watcher->setFuture(QtConcurrent::run([make = m_make, exports, printedAt = m_clock.localNow()]() -> Built {
     try {
-      return {make(*exports), std::nullopt};
+      return {make(*exports, printedAt), std::nullopt};
     } catch (...) {
       return {{}, failureMessage(std::current_exception())};
     }

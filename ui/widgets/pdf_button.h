@@ -2,9 +2,11 @@
 // thread, asks where to save it, writes it and then offers to show the file in its folder.
 #pragma once
 
+#include "data/host/clock.h"
 #include "data/host/file_helpers.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,16 +32,16 @@ QString failureMessage(std::exception_ptr failure);
 class PdfButton : public QWidget {
   Q_OBJECT
 public:
-  // Builds the PDF from the report functions. It runs on a worker thread: it must own what it
-  // reads (capture by value), never a widget.
-  using Make = std::function<QByteArray(const ReportExports&)>;
+  // Builds the PDF from the report functions; printedAt is the clock's local time at the click.
+  // It runs on a worker thread: it must own what it reads (capture by value), never a widget.
+  using Make = std::function<QByteArray(const ReportExports&, const QDateTime& printedAt)>;
   // Gives the report functions, making them ready on the first call; called on the window's
   // thread at every click.
   using ExportsProvider = std::function<const ReportExports&()>;
 
-  // Saves and reveals through `files`.
-  PdfButton(ExportsProvider exports, FileHelpers files, const LanguageProvider* language,
-            QWidget* parent = nullptr);
+  // Saves and reveals through `files`; the clock must outlive the button.
+  PdfButton(ExportsProvider exports, FileHelpers files, const Clock& clock,
+            const LanguageProvider* language, QWidget* parent = nullptr);
   ~PdfButton() override;
 
   // The report's name on the button.
@@ -79,6 +81,7 @@ private:
 
   ExportsProvider m_exports;
   FileHelpers m_files;
+  const Clock& m_clock;
   QPointer<const LanguageProvider> m_language;
   QString m_label;
   QString m_title;

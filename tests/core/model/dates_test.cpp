@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -132,10 +131,6 @@ TEST(Dates, TimestampsAreUtcWithMilliseconds) {
   EXPECT_EQ(isoTimestamp(at(1743845400123)), "2025-04-05T09:30:00.123Z");
   EXPECT_EQ(isoTimestamp(at(-1)), "1969-12-31T23:59:59.999Z");
   EXPECT_EQ(isoTimestamp(at(1735689599999)), "2024-12-31T23:59:59.999Z");
-
-  const std::regex stamp(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z)");
-  EXPECT_TRUE(std::regex_match(nowIso(), stamp)) << nowIso();
-  EXPECT_TRUE(isValidIsoDate(todayIso())) << todayIso();
 }
 
 }  // namespace

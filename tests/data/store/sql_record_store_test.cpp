@@ -81,7 +81,8 @@ TEST(SqlRecordStoreQueue, BatchIsOneTransactionThatNoOtherCallInterleaves) {
   for (const Case& c : cases) {
     StatementHost host;
     host.failOn = QString::fromLatin1(c.failOn);
-    SqlRecordStore sql(host);
+    test::ManualClock clock;
+    SqlRecordStore sql(host, clock);
     std::optional<StoreResult<HostDone>> written;
     sql.write(saveWithChanges(), [&](StoreResult<HostDone> r) { written.emplace(std::move(r)); });
     // Called while the batch is under way: must wait until it has ended.
@@ -98,7 +99,8 @@ TEST(SqlRecordStoreQueue, BatchIsOneTransactionThatNoOtherCallInterleaves) {
 
 TEST(SqlRecordStoreQueue, SingleWritesAndEmptyBatchesNeedNoTransaction) {
   StatementHost host;
-  SqlRecordStore sql(host);
+  test::ManualClock clock;
+  SqlRecordStore sql(host, clock);
   BlockingStore store(sql);
   EXPECT_TRUE(store.write(StoreBatch().save(laidOutRecord("c1", 0, {2, 1}))).ok());
   EXPECT_TRUE(store.write(StoreBatch().addOutbox("c1", {})).ok());
@@ -109,7 +111,8 @@ TEST(SqlRecordStoreQueue, SingleWritesAndEmptyBatchesNeedNoTransaction) {
 TEST(SqlRecordStoreQueue, FailedOpenFailsEveryCallWithItsErrorAndRunsNothing) {
   test::FakeHost host;
   host.failing.insert(QStringLiteral("dbLoad"));
-  SqlRecordStore sql(host);
+  test::ManualClock clock;
+  SqlRecordStore sql(host, clock);
   BlockingStore store(sql);
   const QString error = QStringLiteral("dbLoad failed");
   EXPECT_EQ(store.list().error(), error);

@@ -6,6 +6,7 @@
 #include "data/store/sql_record_store.h"
 #include "data/store_sql/store_host.h"
 #include "support/await_store.h"
+#include "support/manual_clock.h"
 #include "support/store_records.h"
 
 #include <QTemporaryDir>
@@ -171,12 +172,13 @@ protected:
     storage = std::make_unique<MemoryKeyValueStorage>();
     if (GetParam() == Kind::Sql) {
       runtime = test::hostBelow(dir->path());
-      store = std::make_unique<SqlRecordStore>(runtime->host());
+      store = std::make_unique<SqlRecordStore>(runtime->host(), clock);
     } else {
       store = std::make_unique<LocalRecordStore>(*storage);
     }
   }
 
+  test::ManualClock clock;
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<HostRuntime> runtime;
   std::unique_ptr<MemoryKeyValueStorage> storage;

@@ -6,12 +6,15 @@
 #include "data/store_sql/store_host.h"
 #include "src/sql_database.h"
 #include "support/await_store.h"
+#include "support/manual_clock.h"
 #include "support/store_records.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace kelvora {
 namespace {
@@ -32,6 +35,11 @@ std::string statement(std::initializer_list<std::pair<int, const char*>> lines) 
 
 class SqlStoreFiles : public ::testing::Test {
 protected:
+  SqlStoreFiles() {
+    using namespace std::chrono;
+    clock.setNow(sys_days(year{2025} / March / 9) + hours(12));
+  }
+
   Json select(const char* sql) {
     const auto rows = test::awaitHost<Json>([&](HostCallback<Json> done) {
       runtime->host().dbSelect(QString::fromLatin1(kDatabaseId), QString::fromUtf8(sql), Json(),
@@ -50,7 +58,8 @@ protected:
 
   QTemporaryDir dir;
   std::unique_ptr<HostRuntime> runtime = test::hostBelow(dir.path());
-  SqlRecordStore sql{runtime->host(), [] { return std::string("2025-03-09T12:00:00.000Z"); }};
+  test::ManualClock clock;
+  SqlRecordStore sql{runtime->host(), clock};
   BlockingStore store{sql};
 };
 
@@ -231,7 +240,8 @@ TEST(SqlStoreOpen, FailedOpenFailsEveryCallWithTheSameError) {
   // A folder where the database file belongs makes the open fail.
   ASSERT_TRUE(QDir().mkpath(test::databaseFileBelow(dir.path())));
   auto runtime = test::hostBelow(dir.path());
-  SqlRecordStore sql(runtime->host());
+  test::ManualClock clock;
+  SqlRecordStore sql(runtime->host(), clock);
   BlockingStore store(sql);
   const auto list = store.list();
   ASSERT_FALSE(list.ok());
@@ -267,7 +277,8 @@ TEST(SqlStoreCrash, KilledWriterLeavesADatabaseOfWholeRecords) {
     first += 1000;
 
     auto runtime = test::hostBelow(dir.path());
-    SqlRecordStore sql(runtime->host());
+    test::ManualClock clock;
+    SqlRecordStore sql(runtime->host(), clock);
     BlockingStore store(sql);
     const auto integrity = test::awaitHost<Json>([&](HostCallback<Json> done) {
       runtime->host().dbSelect(QString::fromLatin1(kDatabaseId),

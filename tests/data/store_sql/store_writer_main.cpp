@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   int next = 0;
   std::from_chars(argv[2], argv[2] + std::strlen(argv[2]), next);
   auto runtime = kelvora::test::hostBelow(QString::fromLocal8Bit(argv[1]));
-  kelvora::SqlRecordStore store(runtime->host());
+  const kelvora::SystemClock clock;
+  kelvora::SqlRecordStore store(runtime->host(), clock);
 
   std::function<void()> writeNext = [&] {
     const int n = next++;

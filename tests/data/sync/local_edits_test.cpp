@@ -1,6 +1,7 @@
 #include "data/sync/local_edits.h"
 
 #include "data/store/local_record_store.h"
+#include "support/manual_clock.h"
 #include "support/memory_record_store.h"
 #include "support/sync_fixtures.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,16 +20,25 @@ namespace {
 using test::sampleRecord;
 using test::waitFor;
 
+// Every reading is a millisecond later, so a step that read the clock twice would show.
+class TickingClock : public test::ManualClock {
+ public:
+  std::chrono::system_clock::time_point now() const override {
+    return ManualClock::now() + std::chrono::milliseconds(100 + m_readings++);
+  }
+
+ private:
+  mutable int m_readings = 0;
+};
+
 class LocalEditsTest : public ::testing::Test {
  protected:
   test::MemoryRecordStore store;
   WriteQueue queue;
   std::vector<int> syncDelays;
-  int clockReadings = 0;
-  LocalEdits edits{store, queue,
-                   {[] { return false; }, [this](int ms) { syncDelays.push_back(ms); },
-                    // Every reading differs, so a step that read the clock twice would show.
-                    [this] { return "2025-04-06T10:00:00." + std::to_string(100 + clockReadings++) + "Z"; }}};
+  TickingClock clock;
+  LocalEdits edits{store, queue, clock,
+                   {[] { return false; }, [this](int ms) { syncDelays.push_back(ms); }}};
 
   template <typename T>
   StoreResult<T> await(std::function<void(StoreCallback<T>)> call) {
@@ -183,7 +194,7 @@ TEST_F(LocalEditsTest, DeletingLeavesADeletionMarkOnlyForASynchronisedRecord) {
 TEST_F(LocalEditsTest, OnlyAnAdminsLibraryChangesGoToTheServer) {
   MemoryKeyValueStorage storage;
   SessionState sessions(nullptr, storage);
-  LocalEdits library(store, queue, sessionWiring(sessions, [](int) {}));
+  LocalEdits library(store, queue, clock, sessionWiring(sessions, [](int) {}));
   RuleSet rules = sampleRecord().rules;
   rules.id = "lib-7";
   const char* roles[] = {nullptr, "viewer", "scorer", "admin"};
@@ -230,7 +241,8 @@ TEST(LocalEditsWithLocalStore, AnEditOfASynchronisedRecordThenItsDeletion) {
   test::BlockingStore blocking(store);
   WriteQueue queue;
   int syncRequests = 0;
-  LocalEdits edits(store, queue, {{}, [&](int) { ++syncRequests; }, {}});
+  test::ManualClock clock;
+  LocalEdits edits(store, queue, clock, {{}, [&](int) { ++syncRequests; }});
   auto await = [](auto call) {
     std::optional<StoreResult<HostDone>> answer;
     call([&](StoreResult<HostDone> r) { answer.emplace(std::move(r)); });

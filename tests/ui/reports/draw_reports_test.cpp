@@ -11,7 +11,7 @@ using test::inOrder;
 using test::lineWith;
 
 TEST(DrawReport, PrintsTheZonesOfADayInZoneOrderWithEveryKindOfSlot) {
-  const QStringList pages = test::layoutPages(drawPdf(test::cardRecord(), test::englishTexts(), {1}));
+  const QStringList pages = test::layoutPages(drawPdf(test::cardRecord(), test::englishTexts(), test::printedAt(), {1}));
   ASSERT_EQ(pages.size(), 1);
   const QString& page = pages[0];
   // Day 1 stores zone B before zone A and draws nothing in zone C.
@@ -31,7 +31,7 @@ TEST(DrawReport, PrintsTheZonesOfADayInZoneOrderWithEveryKindOfSlot) {
 }
 
 TEST(DrawReport, GivesEveryListedDayItsPageInTheGivenOrderEvenWithoutADraw) {
-  const QStringList pages = test::layoutPages(drawPdf(test::cardRecord(), test::englishTexts(), {2, 1, 9}));
+  const QStringList pages = test::layoutPages(drawPdf(test::cardRecord(), test::englishTexts(), test::printedAt(), {2, 1, 9}));
   ASSERT_EQ(pages.size(), 3);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Draw \u00b7 Day 2")));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Zone")));
@@ -44,7 +44,7 @@ TEST(DrawReport, GivesEveryListedDayItsPageInTheGivenOrderEvenWithoutADraw) {
 }
 
 TEST(DrawReport, SpeaksTheReportLanguage) {
-  const QStringList pages = test::layoutPages(drawPdf(test::cardRecord(), test::afrikaansTexts(), {1}));
+  const QStringList pages = test::layoutPages(drawPdf(test::cardRecord(), test::afrikaansTexts(), test::printedAt(), {1}));
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(inOrder(pages[0], {QStringLiteral("Trekking \u00b7 Dag 1"), QStringLiteral("Sone A"),
                                  QStringLiteral("Pen"), QStringLiteral("Span"), QStringLiteral("Hengelaar")}));
@@ -62,7 +62,7 @@ TEST(DrawReport, AZoneThatDoesNotFitBelowTheLastStartsWholeOnTheNextPage) {
     for (int peg = 1; peg <= 40; ++peg) slots.push_back(test::emptySlot(zone + std::to_string(peg)));
     day.subZones.push_back(test::makeSubZone(zone, 1, slots));
   }
-  const QStringList pages = test::layoutPages(drawPdf(record, test::englishTexts(), {1}));
+  const QStringList pages = test::layoutPages(drawPdf(record, test::englishTexts(), test::printedAt(), {1}));
   ASSERT_EQ(pages.size(), 2);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("A40")));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Zone B")));

@@ -49,7 +49,7 @@ test::PlacedField medalField() {
 
 TEST(MedalsReport, PrintsTheUncategorisedTheRegionsAndEachCategorysMedallists) {
   const test::PlacedField f = medalField();
-  const QByteArray pdf = medalsPdf(f.record, f.results, english());
+  const QByteArray pdf = medalsPdf(f.record, f.results, english(), test::printedAt());
   const QStringList lines = test::layoutLines(pdf);
   test::expectLinesInOrder(lines, {QStringLiteral("Medals"),
                                    QStringLiteral("No category, so no medal: Lee Venter, ghost. Choose a category under Teams."),
@@ -71,7 +71,8 @@ TEST(MedalsReport, PrintsTheUncategorisedTheRegionsAndEachCategorysMedallists) {
 
 TEST(MedalsReport, InAfrikaansUsesTheCataloguesTexts) {
   const test::PlacedField f = medalField();
-  const QStringList lines = test::layoutLines(medalsPdf(f.record, f.results, reportTranslate(Translate(Language::af))));
+  const QStringList lines =
+      test::layoutLines(medalsPdf(f.record, f.results, reportTranslate(Translate(Language::af)), test::printedAt()));
   test::expectLinesInOrder(lines, {QStringLiteral("Medaljes"), QStringLiteral("Medaljetelling per streek"),
                                    QStringLiteral("Pos. Streek Goud Silwer Brons Totaal"),
                                    QStringLiteral("Kategorie 1 (3 hengelaars)"),
@@ -83,7 +84,7 @@ TEST(MedalsReport, InAfrikaansUsesTheCataloguesTexts) {
 TEST(MedalsReport, WithoutMedalsInTheRulesPrintsTheHeaderAlone) {
   test::PlacedField f = medalField();
   f.record.rules.medals->enabled = false;
-  const QStringList lines = test::layoutLines(medalsPdf(f.record, f.results, english()));
+  const QStringList lines = test::layoutLines(medalsPdf(f.record, f.results, english(), test::printedAt()));
   EXPECT_TRUE(lines.contains(QStringLiteral("Medals")));
   const QString all = lines.join(u'\n');
   for (const char* absent : {"No category", "Medal count", "Category", "Jan Kruger"}) {
@@ -100,7 +101,8 @@ TEST(MedalsReport, NamesUpToTwentyUncategorisedAnglersAndCountsMore) {
       f.angler("a" + std::to_string(i), "Angler " + std::to_string(i), "T1", i, 0, 0, 0);
     }
     const QString text =
-        test::popplerOutput(QStringLiteral("pdftotext"), {}, medalsPdf(f.record, f.results, english())).simplified();
+        test::popplerOutput(QStringLiteral("pdftotext"), {}, medalsPdf(f.record, f.results, english(), test::printedAt()))
+            .simplified();
     if (count == 20) {
       EXPECT_TRUE(text.contains(QStringLiteral("No category, so no medal: Angler 1, Angler 2, Angler 3,")));
       EXPECT_TRUE(text.contains(QStringLiteral("Angler 19, Angler 20. Choose a category under Teams.")));

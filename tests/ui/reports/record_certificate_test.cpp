@@ -62,7 +62,7 @@ CertificateCase certificateCase() {
 
 QString certificateText(const CompetitionRecord& record, const std::string& fishId = "f1") {
   return popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")},
-                       recordCertificatePdf(record, fishId, english()));
+                       recordCertificatePdf(record, fishId, english(), test::printedAt()));
 }
 
 // The values of the label/value rows by label, read from the layout text.
@@ -216,7 +216,8 @@ TEST(RecordCertificatePdf, AnUnknownFishGivesTheHeaderAlone) {
 TEST(RecordCertificatePdf, PrintsInAfrikaansWithTheSpeciesNameAsStored) {
   const QString text = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")},
                                      recordCertificatePdf(certificateCase().record, "f1",
-                                                          reportTranslate(Translate(Language::af))))
+                                                          reportTranslate(Translate(Language::af)),
+                                                          test::printedAt()))
                            .simplified();
   EXPECT_TRUE(text.contains(QStringLiteral("Sertifisering van rekordvangs"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Spesie Karp")));

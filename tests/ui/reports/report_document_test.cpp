@@ -9,7 +9,7 @@ namespace {
 
 ReportDocument makeDoc(ReportHeading heading = test::sampleHeading(),
                        const QString& lang = QStringLiteral("en")) {
-  return ReportDocument(std::move(heading), test::reportTexts(lang), test::fixedClock());
+  return ReportDocument(std::move(heading), test::reportTexts(lang), test::printedAt());
 }
 
 QString words(int count) {

@@ -1,4 +1,5 @@
-// Shared by the report tests: a small text function, a fixed clock and reading a written PDF back.
+// Shared by the report tests: a small text function, a fixed print time and reading a written PDF
+// back.
 #pragma once
 
 #include "ui/reports/report_document.h"
@@ -32,9 +33,8 @@ inline ReportTranslate reportTexts(const QString& lang = QStringLiteral("en")) {
   };
 }
 
-inline ReportClock fixedClock() {
-  return [] { return QDateTime(QDate(2026, 3, 6), QTime(9, 5)); };
-}
+// The time every report of the tests is printed at.
+inline QDateTime printedAt() { return QDateTime(QDate(2026, 3, 6), QTime(9, 5)); }
 
 inline ReportHeading sampleHeading() {
   return {QStringLiteral("SA Bank Angling Championship 2026"), QStringLiteral("TREVAN bank rules 2026"),

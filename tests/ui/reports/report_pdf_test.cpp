@@ -10,7 +10,7 @@ namespace kelvora {
 namespace {
 
 QByteArray threePageReport() {
-  ReportDocument doc(test::sampleHeading(), test::reportTexts(), test::fixedClock());
+  ReportDocument doc(test::sampleHeading(), test::reportTexts(), test::printedAt());
   doc.header(QStringLiteral("Team results \u2013 all days"));
   doc.note(QStringLiteral("Day points with day position in brackets; includes PoC bonus and penalties."));
   std::vector<TableRow> rows;
@@ -74,7 +74,7 @@ TEST(ReportPdf, TextReadsBackInPageOrder) {
 }
 
 TEST(ReportPdf, CharactersOutsideTheFontOrBrokenStillWriteTheRest) {
-  ReportDocument doc(test::sampleHeading(), test::reportTexts(), test::fixedClock());
+  ReportDocument doc(test::sampleHeading(), test::reportTexts(), test::printedAt());
   const QString lone = QString(QChar(0xD83D));  // half a surrogate pair, as a damaged name may hold
   doc.table({QStringLiteral("Angler")},
             {{QStringLiteral("Sipho \U0001F3A3 Dlamini")},

@@ -10,7 +10,7 @@ namespace kelvora {
 namespace {
 
 ReportDocument makeDoc() {
-  return ReportDocument(test::sampleHeading(), test::reportTexts(), test::fixedClock());
+  return ReportDocument(test::sampleHeading(), test::reportTexts(), test::printedAt());
 }
 
 QStringList heads() {

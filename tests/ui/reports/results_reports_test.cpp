@@ -162,7 +162,7 @@ void expectRow(const QString& text, const QStringList& cells) {
 TEST(TeamResultsReport, ListsTeamsByPositionWithDayPlacesTotalsAndTheBonusNote) {
   CompetitionResults results = clubResults();
   results.teams[0].days[0].penalty = 3;  // in the day points; never printed per day
-  const QString text = pdfLayoutText(teamResultsPdf(clubRecord(), results, english()));
+  const QString text = pdfLayoutText(teamResultsPdf(clubRecord(), results, english(), test::printedAt()));
   const QString label = QString::fromStdString(sectionLabel(clubRecord().competition, "en"));
   ASSERT_FALSE(label.isEmpty());
   expectInOrder(text, {QStringLiteral("Team results"), label, QStringLiteral("Vaal Dam Open 2026"),
@@ -192,7 +192,7 @@ TEST(TeamResultsReport, NationalChampionshipAddsTheCupColumnWithADashForASecondT
   CompetitionResults results = clubResults();
   results.teams = {teamResult("t1", 1, {{12, 1}, {12, 1}}, 9, 6, 24), teamResult("t2", 3, {{8, 3}, {6, 3}}, 5, 3.5, 14),
                    teamResult("t3", 2, {{10, 2}, {9, 2}}, 7, 4, 19)};
-  const QString text = pdfLayoutText(teamResultsPdf(record, results, english()));
+  const QString text = pdfLayoutText(teamResultsPdf(record, results, english(), test::printedAt()));
   EXPECT_TRUE(text.contains(QStringLiteral("Halvard"))) << text.toStdString();
   expectRow(text, {QStringLiteral("1"), QStringLiteral("Gauteng A"), QStringLiteral("12 (1)"), QStringLiteral("12 (1)"),
                    QStringLiteral("9"), QStringLiteral("6.00"), QStringLiteral("24"), QStringLiteral("10")});
@@ -204,7 +204,7 @@ TEST(TeamResultsReport, NationalChampionshipAddsTheCupColumnWithADashForASecondT
 }
 
 TEST(MeritListReport, ListsAnglersWhoFishedWithPenaltiesAveragedDaysAndTheNoteOnce) {
-  const QString text = pdfLayoutText(individualPdf(clubRecord(), clubResults(), english()));
+  const QString text = pdfLayoutText(individualPdf(clubRecord(), clubResults(), english(), test::printedAt()));
   expectInOrder(text, {QStringLiteral("Merit list"), QStringLiteral("Vaal Dam Open 2026")});
   expectInOrder(text, {QStringLiteral("TREVAN"), QStringLiteral("Weight"), QStringLiteral("Pos."),
                        QStringLiteral("Angler"), QStringLiteral("no."), QStringLiteral("Team"), QStringLiteral("Day 1"),
@@ -230,7 +230,7 @@ TEST(MeritListReport, ListsAnglersWhoFishedWithPenaltiesAveragedDaysAndTheNoteOn
 TEST(MeritListReport, WithoutAveragedAnglersHasNoNote) {
   CompetitionResults results = clubResults();
   std::erase_if(results.anglers, [](const AnglerResult& a) { return a.averaged; });
-  const QString text = pdfLayoutText(individualPdf(clubRecord(), results, english()));
+  const QString text = pdfLayoutText(individualPdf(clubRecord(), results, english(), test::printedAt()));
   EXPECT_TRUE(text.contains(QStringLiteral("Jan Botha")));
   EXPECT_FALSE(text.contains(QStringLiteral("Average points")));
   EXPECT_FALSE(text.contains(u'*'));
@@ -238,7 +238,7 @@ TEST(MeritListReport, WithoutAveragedAnglersHasNoNote) {
 
 TEST(ResultsReports, AfrikaansReportsUseTheCatalogueTexts) {
   const ReportTranslate af = reportTranslate(Translate(Language::af));
-  const QString text = pdfLayoutText(allResultsPdf(clubRecord(), clubResults(), af));
+  const QString text = pdfLayoutText(allResultsPdf(clubRecord(), clubResults(), af, test::printedAt()));
   expectInOrder(text, {QStringLiteral("Spanuitslae"), QStringLiteral("Span"), QStringLiteral("Dag 1"),
                        QStringLiteral("Dagpunte met dagposisie tussen hakies; sluit POC-bonus en strafpunte in."),
                        QStringLiteral("Bladsy 1 van 2"), QStringLiteral("Meriete lys"), QStringLiteral("VELDRA-"),
@@ -252,7 +252,7 @@ TEST(AllResultsReport, TeamResultsFirstThenTheMeritListFromANewPage) {
   CompetitionRecord record = test::fieldRecord(field);
   record.name = "Stress Open";
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QByteArray pdf = allResultsPdf(record, results, english());
+  const QByteArray pdf = allResultsPdf(record, results, english(), test::printedAt());
 
   const QString info = test::popplerOutput(QStringLiteral("pdfinfo"), {}, pdf);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))))
@@ -293,7 +293,7 @@ TEST(AllResultsReport, TeamResultsFirstThenTheMeritListFromANewPage) {
 
 // On the laid-out page: the bonus note lies just under the table, and the next thing follows it.
 TEST(TeamResultsTable, NoteSitsFourMillimetresUnderTheTable) {
-  ReportDocument doc(reportHeading(clubRecord(), english()), english(), test::fixedClock());
+  ReportDocument doc(reportHeading(clubRecord(), english()), english(), test::printedAt());
   doc.header(QStringLiteral("Team results"));
   teamResultsTable(doc, clubRecord(), clubResults(), english());
   const double after = doc.y();

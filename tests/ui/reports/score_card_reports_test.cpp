@@ -30,7 +30,7 @@ RuleSet withHelper(RuleSet rules) {
 
 QStringList cards(const CompetitionRecord& record, int day, bool blank,
                   const ReportTranslate& t = test::englishTexts()) {
-  return test::layoutPages(scoreCardsPdf(record, computeResults(record.rules, record.competition), t, day, blank));
+  return test::layoutPages(scoreCardsPdf(record, computeResults(record.rules, record.competition), t, test::printedAt(), day, blank));
 }
 
 TEST(ScoreCardLayout, TheAnglerColumnTakesTheRestAndKeepsRoomForANameWhenColumnsCrowd) {

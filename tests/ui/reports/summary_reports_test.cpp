@@ -140,7 +140,7 @@ TEST(HandicapPercent, PrintsAPercentageWithAtMostOneDecimal) {
 TEST(CatchSummaryPdf, PrintsEachDaysSlotsInTeamOrderThenTheTotals) {
   const CompetitionRecord record = summaryRecord();
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QStringList pages = layoutPages(catchSummaryPdf(record, results, english()));
+  const QStringList pages = layoutPages(catchSummaryPdf(record, results, english(), test::printedAt()));
   ASSERT_EQ(pages.size(), 4);
 
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Catch summary \u00b7 Day 1")));
@@ -183,7 +183,7 @@ TEST(CatchSummaryPdf, WithoutColumnsOrHandicapsPrintsOneCatchAndNoHandicapColumn
   record.rules.handicaps.helperRating = {};
   record.rules.handicaps.category = {{"1", 0.0}};
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QStringList pages = layoutPages(catchSummaryPdf(record, results, english()));
+  const QStringList pages = layoutPages(catchSummaryPdf(record, results, english(), test::printedAt()));
   ASSERT_EQ(pages.size(), 3);
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Yellowfish")));
   EXPECT_FALSE(pages[0].contains(QStringLiteral("Handi")));
@@ -193,7 +193,7 @@ TEST(CatchSummaryPdf, WithoutColumnsOrHandicapsPrintsOneCatchAndNoHandicapColumn
 TEST(CatchSummaryPdf, PrintsSpeciesAndHeadsInTheReportLanguage) {
   const CompetitionRecord record = summaryRecord(2);
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QStringList pages = layoutPages(catchSummaryPdf(record, results, afrikaans()));
+  const QStringList pages = layoutPages(catchSummaryPdf(record, results, afrikaans(), test::printedAt()));
   ASSERT_EQ(pages.size(), 3);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Vangsopsomming \u00b7 Dag 1")));
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Geelvis Ander spesies")));
@@ -210,7 +210,7 @@ TEST(SummaryReports, DayColumnsFollowTheNumberOfDays) {
   for (const Case& c : {Case{3, true, true}, Case{4, true, false}, Case{5, false, false}}) {
     const CompetitionRecord record = summaryRecord(c.days);
     const CompetitionResults results = computeResults(record.rules, record.competition);
-    const QStringList summary = layoutPages(catchSummaryPdf(record, results, english()));
+    const QStringList summary = layoutPages(catchSummaryPdf(record, results, english(), test::printedAt()));
     ASSERT_EQ(summary.size(), c.days + 1);
     const QString totals = summary.last();
     EXPECT_EQ(totals.contains(QStringLiteral("Day 1")), c.totalsDayColumns) << c.days;
@@ -221,7 +221,7 @@ TEST(SummaryReports, DayColumnsFollowTheNumberOfDays) {
                                  : QStringLiteral("1 Bea Vaal 8 5.500 3"))
         << c.days;
 
-    const QString stats = layoutPages(teamStatsPdf(record, results, english())).join(u'\n');
+    const QString stats = layoutPages(teamStatsPdf(record, results, english(), test::printedAt())).join(u'\n');
     EXPECT_TRUE(stats.contains(QStringLiteral("Day %1").arg(c.days))) << c.days;
     EXPECT_EQ(stats.contains(QStringLiteral("fish / kg")), c.detailedTeamStats) << c.days;
     EXPECT_EQ(lineStarting(stats, QStringLiteral("Bea ")),
@@ -235,7 +235,7 @@ TEST(SummaryReports, DayColumnsFollowTheNumberOfDays) {
 TEST(TeamStatsPdf, PrintsEachTeamByPositionWithItsAnglersAndTotal) {
   const CompetitionRecord record = summaryRecord();
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QStringList pages = layoutPages(teamStatsPdf(record, results, english()));
+  const QStringList pages = layoutPages(teamStatsPdf(record, results, english(), test::printedAt()));
   ASSERT_EQ(pages.size(), 1);
   const QString& page = pages[0];
   EXPECT_TRUE(page.contains(QStringLiteral("Team statistics")));
@@ -270,7 +270,7 @@ TEST(CatchSummaryPdf, WithoutDaysPrintsTheTotalsOnTheFirstPage) {
   CompetitionRecord record = summaryRecord();
   record.competition.days.clear();
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QStringList pages = layoutPages(catchSummaryPdf(record, results, english()));
+  const QStringList pages = layoutPages(catchSummaryPdf(record, results, english(), test::printedAt()));
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(pages[0].contains(QStringLiteral("Catch summary \u00b7 Totals")));
 }

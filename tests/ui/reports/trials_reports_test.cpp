@@ -100,7 +100,7 @@ TEST(TrialsDrawPdf, ListsTrialistsByNameWithNumbersByValueAndTheirPlaceEverySess
   const Angler late = trialist("a4", "Zelda");  // entered after the draw
   const CompetitionRecord record = trialsRecord({piet10, piet9, annatjie, late});
 
-  const QString text = pdfLayoutText(trialsDrawPdf(record, english()));
+  const QString text = pdfLayoutText(trialsDrawPdf(record, english(), test::printedAt()));
   EXPECT_TRUE(text.contains(QStringLiteral("Trials \u00b7 Draw"))) << text.toStdString();
   // Heads sit at the bottom of their cells: the number's head runs over two lines.
   EXPECT_EQ(lineWith(text, QStringLiteral("Angler")), "Angler no. Colours D1 S1 D1 S2 D2 S1 D2 S2");
@@ -128,7 +128,7 @@ TEST(TrialsDrawPdf, PrintsInAfrikaansAndSortsWithTheAfrikaansCollation) {
   const CompetitionRecord record = trialsRecord(
       {drawn("a1", "Sarel 2", 3, 1, {1, 1, 1, 1}), drawn("a2", "Sarel 11", 3, 2, {2, 2, 2, 2}),
        drawn("a3", "\u00c9tienne", 1, 0, {5, 5, 5, 5}), drawn("a4", "Fanie", 1, 0, {4, 4, 4, 4})});
-  const QString text = pdfLayoutText(trialsDrawPdf(record, afrikaans()));
+  const QString text = pdfLayoutText(trialsDrawPdf(record, afrikaans(), test::printedAt()));
   EXPECT_TRUE(text.contains(QStringLiteral("Proewe \u00b7 Trekking"))) << text.toStdString();
   EXPECT_EQ(lineWith(text, QStringLiteral("Hengelaar")), "Hengelaar nr Kleure D1 S1 D1 S2 D2 S1 D2 S2");
   EXPECT_EQ(lineWith(text, QStringLiteral("Sarel 11")),
@@ -144,7 +144,7 @@ TEST(TrialsDrawPdf, BeforeTheDrawEverySessionCellIsEmpty) {
   Angler pocOnly = trialist("a1", "Koos");
   pocOnly.poc = true;
   const CompetitionRecord record = trialsRecord({pocOnly, trialist("a2", "Jan")});
-  const QByteArray pdf = trialsDrawPdf(record, english());
+  const QByteArray pdf = trialsDrawPdf(record, english(), test::printedAt());
   const QString text = pdfLayoutText(pdf);
   EXPECT_EQ(lineWith(text, QStringLiteral("Koos")), "Koos PoC");
   EXPECT_EQ(lineWith(text, QStringLiteral("Jan")), "Jan");
@@ -161,7 +161,7 @@ CompetitionRecord scoreCardRecord() {
 }
 
 TEST(TrialsScoreCardsPdf, OnePagePerZoneOrSubZoneWithTheTrialistsByPeg) {
-  const QByteArray pdf = trialsScoreCardsPdf(scoreCardRecord(), english(), {0, 1});
+  const QByteArray pdf = trialsScoreCardsPdf(scoreCardRecord(), english(), test::printedAt(), {0, 1});
   ASSERT_EQ(pageCount(pdf), 4);
   const QStringList pages = pdfLayoutText(pdf).split(u'\f');
   const QString dot = QStringLiteral(" \u00b7 ");
@@ -199,7 +199,7 @@ TEST(TrialsScoreCardsPdf, OnePagePerZoneOrSubZoneWithTheTrialistsByPeg) {
 // The baselines of the body rows lie at least 9 mm apart, so there is room to write by hand.
 TEST(TrialsScoreCardsPdf, RowsAreTallEnoughToWriteIn) {
   const QString box = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")},
-                                    trialsScoreCardsPdf(scoreCardRecord(), english(), {0}));
+                                    trialsScoreCardsPdf(scoreCardRecord(), english(), test::printedAt(), {0}));
   const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>(Bennie|Andries)<"));
   std::vector<double> tops;
   for (auto it = word.globalMatch(box); it.hasNext();) tops.push_back(it.next().captured(1).toDouble());
@@ -209,7 +209,8 @@ TEST(TrialsScoreCardsPdf, RowsAreTallEnoughToWriteIn) {
 }
 
 TEST(TrialsScoreCardsPdf, BeforeTheDrawTheFileIsOnePageWithTheFooterAlone) {
-  const QByteArray pdf = trialsScoreCardsPdf(trialsRecord({trialist("a1", "Jan")}), english(), {0, 1, 2, 3});
+  const QByteArray pdf = trialsScoreCardsPdf(trialsRecord({trialist("a1", "Jan")}), english(), test::printedAt(),
+                                             {0, 1, 2, 3});
   EXPECT_EQ(pageCount(pdf), 1);
   const QString text = pdfLayoutText(pdf).simplified();
   EXPECT_TRUE(text.startsWith(QStringLiteral("Kelvora \u00b7 "))) << text.toStdString();

@@ -76,7 +76,7 @@ test::PlacedField prizeGiving() {
 
 TEST(TrophyList, PrintsDetailsAwardsChampionsAndDailyWinnersInOrder) {
   const test::PlacedField f = prizeGiving();
-  const QStringList lines = test::layoutLines(trophyListPdf(f.record, f.results, english()));
+  const QStringList lines = test::layoutLines(trophyListPdf(f.record, f.results, english(), test::printedAt()));
   test::expectLinesInOrder(
       lines, {QStringLiteral("Trophy list"),
               QStringLiteral("Vaal Open 2026 Club rules"),
@@ -126,7 +126,7 @@ TEST(TrophyList, PrintsDetailsAwardsChampionsAndDailyWinnersInOrder) {
 
 TEST(TrophyList, PrintsInAfrikaansWithAfrikaansOrdinalsAndSpecies) {
   const test::PlacedField f = prizeGiving();
-  const QStringList lines = test::layoutLines(trophyListPdf(f.record, f.results, afrikaans()));
+  const QStringList lines = test::layoutLines(trophyListPdf(f.record, f.results, afrikaans(), test::printedAt()));
   test::expectLinesInOrder(lines, {QStringLiteral("Trofeelys"),
                                    QStringLiteral("Lokaal Vaal Dam"),
                                    QStringLiteral("Totale vis 68"),
@@ -154,7 +154,7 @@ TEST(TrophyList, SharedPlacesPrintTheSamePlaceAndOnlyTheLastRowIsBold) {
   f.angler("a1", "Jan Kruger", "T1", 1, 20, 5, 2, {{20, 5, 2}});
   f.angler("a2", "Piet Smit", "T2", 1, 20, 6, 2.5, {{20, 6, 2.5}});
   f.angler("a3", "Koos Venter", "T3", 2.5, 10, 1, 0.5, {{10, 1, 0.5}});
-  const QByteArray pdf = trophyListPdf(f.record, f.results, english());
+  const QByteArray pdf = trophyListPdf(f.record, f.results, english(), test::printedAt());
   const QStringList lines = test::layoutLines(pdf);
   EXPECT_FALSE(lines.contains(QStringLiteral("Team awards")));
   test::expectLinesInOrder(lines, {QStringLiteral("Champion team"),
@@ -187,7 +187,7 @@ TEST(TrophyList, SharedPlacesPrintTheSamePlaceAndOnlyTheLastRowIsBold) {
 TEST(TrophyList, WithoutCatchesKeepsTheAlwaysPrintedTablesAsHeadsAlone) {
   test::PlacedField f;
   f.record.rules.catchRules.weightDecimals = 1;
-  const QStringList lines = test::layoutLines(trophyListPdf(f.record, f.results, english()));
+  const QStringList lines = test::layoutLines(trophyListPdf(f.record, f.results, english(), test::printedAt()));
   test::expectLinesInOrder(lines, {QStringLiteral("Total fish 0"), QStringLiteral("Total weight 0.0 kg"),
                                    QStringLiteral("Individual: heaviest bag"), QStringLiteral("Individual: most fish"),
                                    QStringLiteral("Champion team"), QStringLiteral("Champion angler"),
@@ -203,7 +203,7 @@ TEST(TrophyList, ALargeFieldRunsOnFromTheLastTeamToTheWinner) {
   const test::Field field = test::stressField();
   const CompetitionRecord record = test::fieldRecord(field);
   const CompetitionResults results = computeResults(record.rules, record.competition);
-  const QByteArray pdf = trophyListPdf(record, results, english());
+  const QByteArray pdf = trophyListPdf(record, results, english(), test::printedAt());
   const QStringList pages = test::popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf)
                                 .split(u'\f', Qt::SkipEmptyParts);
   ASSERT_GE(pages.size(), 2);

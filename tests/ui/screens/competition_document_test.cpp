@@ -94,9 +94,7 @@ class CompetitionDocumentTest : public ::testing::Test {
   test::ManualClock clock;
   TestStore store;
   WriteQueue queue;
-  LocalEdits edits{store, queue,
-                   LocalEdits::Wiring{[] { return false; }, [](int) {},
-                                      [this] { return clock.nowIso(); }}};
+  LocalEdits edits{store, queue, clock, LocalEdits::Wiring{[] { return false; }, [](int) {}}};
   MemoryKeyValueStorage storage;
   SessionState sessions{nullptr, storage};
   DataChangedNotices notices;

@@ -7,6 +7,7 @@
 #include "data/host/key_value_storage.h"
 #include "ui/texts/language.h"
 #include "ui/widgets/theme.h"
+#include "support/manual_clock.h"
 #include "support/ui/screen_pictures.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@ namespace {
 TEST(RulesEditorGallery, BuiltInSetsInBothThemesAndLanguages) {
   MemoryKeyValueStorage storage;
   LanguageProvider language(storage);
+  test::ManualClock clock;
   installInterFont(*qApp);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
@@ -41,7 +43,7 @@ TEST(RulesEditorGallery, BuiltInSetsInBothThemesAndLanguages) {
         auto* inner = new QWidget;
         auto* innerLayout = new QVBoxLayout(inner);
         innerLayout->setContentsMargins(24, 16, 24, 16);
-        auto* editor = new RulesEditor(&language);
+        auto* editor = new RulesEditor(&language, clock);
         editor->setForDisabled(set.id == "trevan-disabled");
         editor->setRules(set);
         innerLayout->addWidget(editor);

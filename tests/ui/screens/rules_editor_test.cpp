@@ -4,6 +4,7 @@
 
 #include "core/model/built_in_rule_sets.h"
 #include "data/host/key_value_storage.h"
+#include "support/manual_clock.h"
 #include "ui/screens/rules_fields.h"
 #include "ui/texts/language.h"
 #include "ui/widgets/input_fields.h"
@@ -38,7 +39,7 @@ protected:
   RulesEditorTest() : language(storage) {
     language.setLang(Language::en);
     auto* layout = new QVBoxLayout(&window);
-    editor = new RulesEditor(&language, &window);
+    editor = new RulesEditor(&language, clock, &window);
     layout->addWidget(editor);
     QObject::connect(editor, &RulesEditor::rulesEdited, [this](const RuleSet& changed) {
       ++changes;
@@ -93,6 +94,7 @@ protected:
 
   MemoryKeyValueStorage storage;
   LanguageProvider language;
+  test::ManualClock clock;
   QWidget window;
   RulesEditor* editor;
   RuleSet current;

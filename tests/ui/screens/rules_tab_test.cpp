@@ -32,9 +32,13 @@ using test::waitFor;
 
 const RuleSet& bankRules() { return builtInRuleSets().front(); }
 
+CompetitionRecord clubDay(const RuleSet& rules) {
+  return newRecord("Club day", rules, Competition{}, "club-day", "2025-04-06T10:00:00.000Z");
+}
+
 class RulesTabTest : public ::testing::Test {
  protected:
-  RulesTabTest() : host(newRecord("Club day", bankRules(), Competition{})) {
+  RulesTabTest() : host(clubDay(bankRules())) {
     services->language().setLang(Language::en);
     tab = std::make_unique<RulesTab>(*services, host.actions());
     auto dialog = std::make_unique<test::FakeOpenDialog>();
@@ -201,7 +205,7 @@ TEST(RulesTabPictures, BothThemesAndLanguages) {
     applyTheme(*qApp, theme);
     for (const Language lang : {Language::af, Language::en}) {
       services->language().setLang(lang);
-      TabHost host(newRecord("Club day", broken, Competition{}));
+      TabHost host(clubDay(broken));
       RulesTab tab(*services, host.actions());
       host.attach(&tab);
       test::lookAt(tab, QStringLiteral("rules-tab-") + themeName(theme) + QLatin1Char('-') + languageCode(lang));

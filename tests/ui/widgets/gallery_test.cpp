@@ -17,6 +17,7 @@
 #include "ui/widgets/pdf_button.h"
 #include "ui/widgets/row_meaning.h"
 #include "ui/widgets/theme.h"
+#include "support/manual_clock.h"
 #include "support/ui/screen_pictures.h"
 
 #include <QAbstractButton>
@@ -116,7 +117,7 @@ protected:
     field(form->body(), t(TextKey::fish), m_invalid);
     auto* optional = new OptionalNumberInput;
     field(form->body(), t(TextKey::bagLimit), optional);
-    auto* birth = new DateField;
+    auto* birth = new DateField(clock);
     field(form->body(), t(TextKey::birthDate), birth);
     auto* suggest = new SuggestField;
     suggest->setText(QStringLiteral("Gauteng"));
@@ -141,12 +142,12 @@ protected:
     auto* rest = new Card;
     rest->body()->addWidget(new WarningBlock(t(TextKey::rulesHaveIssues, {{"count", 2}})));
     auto* pdf = new PdfButton([this]() -> const ReportExports& { return m_exports; }, FileHelpers(nullptr),
-                              &language);
+                              clock, &language);
     pdf->setLabel(t(TextKey::teamResults));
     rest->body()->addWidget(pdf);
     auto* failing = new PdfButton(
         []() -> const ReportExports& { throw std::runtime_error("Could not write Uitslae.pdf"); },
-        FileHelpers(nullptr), &language);
+        FileHelpers(nullptr), clock, &language);
     failing->setLabel(t(TextKey::allResults));
     failing->setSecondary(false);
     failing->build();
@@ -251,6 +252,7 @@ protected:
   MemoryKeyValueStorage storage;
   LanguageProvider language;
   GuideSettings guides;
+  test::ManualClock clock;
   ReportExports m_exports;
   NumberInput* m_invalid = nullptr;
   std::unique_ptr<QStandardItemModel> m_model;

@@ -2,6 +2,7 @@
 // attempts, the busy state while a report builds on its worker, and a real report written through it.
 #include "data/host/key_value_storage.h"
 #include "support/fake_host.h"
+#include "support/manual_clock.h"
 #include "ui/reports/report_common.h"
 #include "ui/reports/report_fixtures.h"
 #include "ui/reports/reports.h"
@@ -49,7 +50,7 @@ protected:
     host.dialogAnswer = kSavedPath;
     button.setLabel(QStringLiteral("Team results"));
     button.setTitle(QStringLiteral("Vaal Dam 2026 - Team results"));
-    button.setMake([this](const ReportExports& given) {
+    button.setMake([this](const ReportExports& given, const QDateTime&) {
       ++makes;
       if (&given != &exports) throw std::runtime_error("not the export object it was given");
       return QByteArray("%PDF-1.4 report");
@@ -80,7 +81,8 @@ protected:
   SaveDialogHost host;
   ReportExports exports;
   std::atomic<int> makes = 0;
-  PdfButton button{[this]() -> const ReportExports& { return exports; }, FileHelpers(&host),
+  test::ManualClock clock;
+  PdfButton button{[this]() -> const ReportExports& { return exports; }, FileHelpers(&host), clock,
                    &language};
 };
 
@@ -133,7 +135,7 @@ TEST_F(PdfButtonTest, ACancelledSaveShowsNothingAndANewClickClearsTheLastOutcome
 
 // Each failure shows its message beside the button, which stays usable for the next attempt.
 TEST_F(PdfButtonTest, AFailureShowsItsMessageAndTheButtonWorksAgain) {
-  const PdfButton::Make working = [](const ReportExports&) { return QByteArray("%PDF-1.4 report"); };
+  const PdfButton::Make working = [](const ReportExports&, const QDateTime&) { return QByteArray("%PDF-1.4 report"); };
   struct Case {
     const char* name;
     PdfButton::Make make;
@@ -142,11 +144,11 @@ TEST_F(PdfButtonTest, AFailureShowsItsMessageAndTheButtonWorksAgain) {
   };
   const Case cases[] = {
       {"make fails",
-       [](const ReportExports&) -> QByteArray { throw std::runtime_error("No draw has been made"); }, "",
+       [](const ReportExports&, const QDateTime&) -> QByteArray { throw std::runtime_error("No draw has been made"); }, "",
        QStringLiteral("No draw has been made")},
-      {"make fails without a message", [](const ReportExports&) -> QByteArray { throw std::runtime_error(""); },
+      {"make fails without a message", [](const ReportExports&, const QDateTime&) -> QByteArray { throw std::runtime_error(""); },
        "", QStringLiteral("std::runtime_error")},
-      {"make throws something that is no exception", [](const ReportExports&) -> QByteArray { throw 42; }, "",
+      {"make throws something that is no exception", [](const ReportExports&, const QDateTime&) -> QByteArray { throw 42; }, "",
        QStringLiteral("int")},
       {"no make given", {}, "", QStringLiteral("bad_function_call")},
       {"the save dialog fails", working, "fileSaveDialog", QStringLiteral("fileSaveDialog failed")},
@@ -175,7 +177,7 @@ TEST_F(PdfButtonTest, AFailureShowsItsMessageAndTheButtonWorksAgain) {
 
 TEST_F(PdfButtonTest, AFailingExportProviderShowsItsMessage) {
   PdfButton failing([]() -> const ReportExports& { throw std::runtime_error("report module missing"); },
-                    FileHelpers(&host), &language);
+                    FileHelpers(&host), clock, &language);
   failing.setLabel(QStringLiteral("Medals"));
   failing.show();
   QSignalSpy ended(&failing, &PdfButton::finished);
@@ -199,14 +201,14 @@ TEST_F(PdfButtonTest, AFailedRevealIsNotReported) {
 // The window keeps answering while a report builds: "Working…", disabled, and no second build.
 TEST_F(PdfButtonTest, WorkingAndDisabledWhileTheReportBuilds) {
   // An earlier failure goes the moment the new attempt starts.
-  button.setMake([](const ReportExports&) -> QByteArray { throw std::runtime_error("first try failed"); });
+  button.setMake([](const ReportExports&, const QDateTime&) -> QByteArray { throw std::runtime_error("first try failed"); });
   clickAndWait();
   ASSERT_FALSE(button.errorLabel()->isHidden());
 
   QSemaphore started;
   QSemaphore release;
   Qt::HANDLE makeThread = nullptr;
-  button.setMake([&](const ReportExports&) {
+  button.setMake([&](const ReportExports&, const QDateTime&) {
     makeThread = QThread::currentThreadId();
     started.release();
     release.acquire();
@@ -245,8 +247,8 @@ TEST_F(PdfButtonTest, AButtonClosedWhileBuildingSavesNothing) {
   QSemaphore started;
   QSemaphore release;
   auto closing = std::make_unique<PdfButton>([this]() -> const ReportExports& { return exports; },
-                                              FileHelpers(&host), &language);
-  closing->setMake([&](const ReportExports&) {
+                                              FileHelpers(&host), clock, &language);
+  closing->setMake([&](const ReportExports&, const QDateTime&) {
     started.release();
     release.acquire();
     return QByteArray("%PDF-1.4 report");
@@ -293,7 +295,7 @@ TEST_F(PdfButtonTest, EveryStateFitsItsTexts) {
     for (const bool secondary : {true, false}) {
       button.setSecondary(secondary);
       const QString look = secondary ? QStringLiteral("secondary") : QStringLiteral("primary");
-      button.setMake([](const ReportExports&) { return QByteArray("%PDF-1.4 report"); });
+      button.setMake([](const ReportExports&, const QDateTime&) { return QByteArray("%PDF-1.4 report"); });
       host.failing.clear();
       clickAndWait();
       picture(code + QStringLiteral("-") + look + QStringLiteral("-saved"));
@@ -302,7 +304,7 @@ TEST_F(PdfButtonTest, EveryStateFitsItsTexts) {
       clickAndWait();
       picture(code + QStringLiteral("-") + look + QStringLiteral("-failed"));
 
-      button.setMake([&](const ReportExports&) {
+      button.setMake([&](const ReportExports&, const QDateTime&) {
         release.acquire();
         return QByteArray("%PDF-1.4 report");
       });
@@ -315,20 +317,23 @@ TEST_F(PdfButtonTest, EveryStateFitsItsTexts) {
   }
 }
 
-// A real report painted on the worker thread comes out as a readable PDF.
+// A real report painted on the worker thread comes out as a readable PDF, printed at the time
+// of the click.
 TEST_F(PdfButtonTest, BuildsARealReportOffTheWindowThread) {
   std::atomic<bool> offThread = false;
   const Qt::HANDLE windowThread = QThread::currentThreadId();
-  button.setMake([&offThread, windowThread](const ReportExports&) {
+  button.setMake([&offThread, windowThread](const ReportExports&, const QDateTime& printedAt) {
     offThread = QThread::currentThreadId() != windowThread;
     const ReportTranslate t = reportTranslate(Translate(Language::en));
-    ReportDocument doc(test::sampleHeading(), t, test::fixedClock());
+    ReportDocument doc(test::sampleHeading(), t, printedAt);
     doc.header(t("teamResults", {}));
     std::vector<TableRow> rows;
     for (int i = 1; i <= 60; ++i) rows.push_back({QString::number(i), QStringLiteral("Team %1 Ê").arg(i)});
     doc.table({t("position", {}), t("team", {})}, rows);
     return doc.finish();
   });
+  clock.advance((3 * 60 + 7) * 60 * 1000);  // the click comes a while after the button was made
+  const QString clickedAt = footerTimestamp(clock.localNow());
   clickAndWait();
   ASSERT_EQ(button.errorText(), std::nullopt);
   EXPECT_TRUE(offThread);
@@ -338,6 +343,7 @@ TEST_F(PdfButtonTest, BuildsARealReportOffTheWindowThread) {
   EXPECT_TRUE(text.contains(QStringLiteral("Team results"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Team 60 Ê"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Page 2 of"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(clickedAt)) << clickedAt.toStdString();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The shared pieces screens stand on: choices that must not write back, folds that survive a
 // rebuild, card columns, the empty date and the segmented choice.
+#include "support/manual_clock.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,7 +120,8 @@ TEST(FlowLayout, WrapsARowOfControlsThatDoesNotFit) {
 }
 
 TEST(DateField, MayBeEmptyAndTellsOnlyTheUsersChanges) {
-  DateField field;
+  test::ManualClock clock;
+  DateField field(clock);
   std::vector<std::optional<QString>> edited;
   QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
   field.setIsoDate(QStringLiteral("2026-03-14"));
@@ -147,7 +151,8 @@ TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
                {"2031-1-5", "2031-01-05"},   {"20250412", "2025-04-12"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    DateField field;
+    test::ManualClock clock;
+    DateField field(clock);
     std::vector<std::optional<QString>> edited;
     QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
     field.show();
@@ -157,6 +162,20 @@ TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
     ASSERT_FALSE(edited.empty());
     EXPECT_EQ(edited.back(), QString::fromLatin1(c.date));
   }
+}
+
+// An empty field starts from the clock's today: its calendar opens there without choosing it.
+TEST(DateField, AnEmptyFieldStartsFromTheClocksToday) {
+  test::ManualClock clock;  // 2025-04-06
+  DateField field(clock);
+  std::vector<std::optional<QString>> edited;
+  QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
+  field.show();
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&field, &focusIn);
+  EXPECT_EQ(field.calendarWidget()->selectedDate(), QDate(2025, 4, 6));
+  EXPECT_EQ(field.isoDate(), std::nullopt);
+  EXPECT_TRUE(edited.empty());
 }
 
 TEST(SegmentedButtons, MarksTheChosenButtonActive) {
