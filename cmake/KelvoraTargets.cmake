@@ -24,12 +24,13 @@ endfunction()
 # kelvora_test_pch(TARGET KIND)
 # The first test target of a kind compiles the precompiled header; the others of that kind (same
 # Qt modules, same definitions) reuse it, so the build parses GoogleTest and Qt once per kind.
-# Kinds: plain (no Qt), qt (Qt Core), gui (the screens), host (widgets without the screens' headers)
-# and host_core (Qt Core beside the host).
+# Kinds: plain (no Qt), qt (Qt Core), gui (the screens), host (the host's tests, with the screens'
+# Qt modules), store_sql (widgets without Qt Concurrent) and host_core (Qt Core beside the host).
 set(KELVORA_TEST_PCH_plain pch_test.h)
 set(KELVORA_TEST_PCH_qt pch_test_core.h)
 set(KELVORA_TEST_PCH_gui pch_test_ui.h)
 set(KELVORA_TEST_PCH_host pch_test_widgets.h)
+set(KELVORA_TEST_PCH_store_sql pch_test_widgets.h)
 set(KELVORA_TEST_PCH_host_core pch_test_core.h)
 function(kelvora_test_pch target kind)
   set(header ${PROJECT_SOURCE_DIR}/cmake/${KELVORA_TEST_PCH_${kind}})
