@@ -2,6 +2,7 @@
 
 #include "support/memory_record_store.h"
 #include "support/ui/screen_pictures.h"
+#include "ui/reports/report_fixtures.h"
 #include "ui/frame/login_screen.h"
 #include "ui/texts/language.h"
 #include "ui/screens/competition_screen.h"
@@ -16,10 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -121,16 +120,7 @@ QString JourneyClient::saveReport(PdfButton& button, const QString& path) {
   harness.host.dialogAnswer = path;
   press(button.button());
   if (!waitFor([&] { return !button.isBusy() && harness.host.files.contains(path); })) return {};
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  QFile file(pdf);
-  if (!file.open(QIODevice::WriteOnly)) return {};
-  file.write(harness.host.files.value(path));
-  file.close();
-  QProcess reader;
-  reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-  if (!reader.waitForFinished(30000) || reader.exitCode() != 0) return {};
-  return QString::fromUtf8(reader.readAllStandardOutput());
+  return popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, harness.host.files.value(path));
 }
 
 namespace {
