@@ -68,24 +68,42 @@ TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1String(" / ")).toStdString();
   }
 
-  // The workbook places the heaviest angler of a zone first, while the disabled anglers' rules it
-  // comes in under give the winner the most points: the points are the program's own. What no
-  // rule set may change are the catches, so every team's fish and weight must be the workbook's.
+  // The workbook works its figures out by the disabled anglers' rules that its section brings in,
+  // so every team's places and points, each day's and overall, must be the workbook's, as must the
+  // catches that no rule set may change.
   const Translate t(GetParam());
   const ScreenTable& table = results->teamModel()->content();
   const Json figures = workbookFigures()["teams"];
   ASSERT_EQ(table.rows.size(), figures.size()) << tableText(table).toStdString();
+  const int positionColumn = columnOf(table, t(TextKey::position));
   const int teamColumn = columnOf(table, t(TextKey::team));
   const int fishColumn = columnOf(table, t(TextKey::fish));
   const int weightColumn = columnOf(table, t(TextKey::weight));
-  ASSERT_TRUE(teamColumn >= 0 && fishColumn >= 0 && weightColumn >= 0) << tableText(table).toStdString();
+  const int pointsColumn = columnOf(table, t(TextKey::points));
+  ASSERT_TRUE(positionColumn >= 0 && teamColumn >= 0 && fishColumn >= 0 && weightColumn >= 0 &&
+              pointsColumn >= 0)
+      << tableText(table).toStdString();
+  // Compared as UTF-8 so that a difference prints as text.
+  const auto same = [](const QString& shown, const QString& wanted) {
+    EXPECT_EQ(shown.toStdString(), wanted.toStdString());
+  };
   for (const auto& row : table.rows) {
     const std::string team = row[teamColumn].text.toStdString();
     SCOPED_TRACE(team);
     ASSERT_TRUE(figures.contains(team)) << tableText(table).toStdString();
     const Json& expected = figures[team];
-    EXPECT_EQ(row[fishColumn].text, QString::number(expected["fish"].get<int>()));
-    EXPECT_EQ(row[weightColumn].text, kilograms(expected["weightKg"].get<double>()));
+    same(row[positionColumn].text, QString::number(expected["position"].get<double>()));
+    for (int day = 1; day <= 3; ++day) {
+      SCOPED_TRACE(day);
+      const int dayColumn = columnOf(table, t(TextKey::day) + QLatin1Char(' ') + QString::number(day));
+      ASSERT_GE(dayColumn, 0) << tableText(table).toStdString();
+      same(row[dayColumn].text, QString::number(expected["dayPoints"][day - 1].get<double>()));
+      same(row[dayColumn].after,
+           QLatin1Char('(') + QString::number(expected["dayPositions"][day - 1].get<double>()) + QLatin1Char(')'));
+    }
+    same(row[pointsColumn].text, QString::number(expected["points"].get<double>()));
+    same(row[fishColumn].text, QString::number(expected["fish"].get<int>()));
+    same(row[weightColumn].text, kilograms(expected["weightKg"].get<double>()));
   }
 }
 
