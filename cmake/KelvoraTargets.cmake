@@ -81,6 +81,9 @@ function(kelvora_test name)
     KELVORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KELVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   kelvora_target_options(${name})
+  # Test files compiled in batches share their instantiations of the test framework, JSON and Qt
+  # templates; this is most of what a 2-core machine spends on the build.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${KELVORA_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
   set(labels ${ARG_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

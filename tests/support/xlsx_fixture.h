@@ -21,6 +21,9 @@ void PrintTo(const CellValue& value, std::ostream* out);
 
 namespace kelvora::test {
 
+// A UTF-8 literal as a QString, for the cell texts of the tests.
+inline QString qs(const char* text) { return QString::fromUtf8(text); }
+
 struct XlsxCell {
   QString ref;                            // "B7"
   QString type;                           // the t attribute; empty for none

@@ -121,21 +121,21 @@ TEST(ChampionTeamPoints, NothingOutsideNationalChampionshipsThatTookPlace) {
   EXPECT_TRUE(championTeamPoints(cancelled, placedTeams(cancelled, {1})).empty());
 }
 
-struct Line {
+struct StandingLine {
   std::string province;
   double points;
   double fish;
   double position;
-  bool operator==(const Line&) const = default;
+  bool operator==(const StandingLine&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Line& line) {
+std::ostream& operator<<(std::ostream& out, const StandingLine& line) {
   return out << line.province << " " << line.points << " pts " << line.fish << " fish @"
              << line.position;
 }
 
-std::vector<Line> lines(const std::vector<ChampionStanding>& standings) {
-  std::vector<Line> out;
+std::vector<StandingLine> standingLines(const std::vector<ChampionStanding>& standings) {
+  std::vector<StandingLine> out;
   for (const ChampionStanding& s : standings) out.push_back({s.province, s.points, s.fish, s.position});
   return out;
 }
@@ -162,8 +162,8 @@ TEST(ChampionOfChampions, SumsTheYearsChampionshipsPerProvince) {
   };
   const auto standings = championOfChampions(records, "2025");
   // Ladies (earlier) first: Vrystaat 10 + 8, Gauteng 8 + 10 and the B team adds nothing.
-  EXPECT_EQ(lines(standings),
-            (std::vector<Line>{{"Gauteng", 18, 13, 1}, {"Vrystaat", 18, 6, 2}}));
+  EXPECT_EQ(standingLines(standings),
+            (std::vector<StandingLine>{{"Gauteng", 18, 13, 1}, {"Vrystaat", 18, 6, 2}}));
   ASSERT_EQ(standings[1].entries.size(), 2u);
   EXPECT_EQ(standings[1].entries[0].competition, "Ladies");
   EXPECT_EQ(standings[1].entries[0].team, "Vrystaat");
@@ -177,8 +177,8 @@ TEST(ChampionOfChampions, EqualPointsAndFishShareThePlace) {
       test::teamChampionship(info("Ladies", "2025-05-05", "ladies"),
                              {{"Vrystaat", 3}, {"Gauteng", 5}, {"Limpopo", 1}}),
   };
-  EXPECT_EQ(lines(championOfChampions(records, "2025")),
-            (std::vector<Line>{{"Gauteng", 18, 8, 1}, {"Vrystaat", 18, 8, 1}, {"Limpopo", 7, 1, 3}}));
+  EXPECT_EQ(standingLines(championOfChampions(records, "2025")),
+            (std::vector<StandingLine>{{"Gauteng", 18, 8, 1}, {"Vrystaat", 18, 8, 1}, {"Limpopo", 7, 1, 3}}));
 }
 
 TEST(ChampionOfChampions, OnlyTheFirstChampionshipOfASectionAndDivisionCounts) {
@@ -187,7 +187,7 @@ TEST(ChampionOfChampions, OnlyTheFirstChampionshipOfASectionAndDivisionCounts) {
     std::string secondSection;
     std::optional<std::string> secondDivision;
     bool firstCancelled;
-    std::vector<Line> expected;
+    std::vector<StandingLine> expected;
   };
   const Case cases[] = {
       {"same section and division: the later one is left out", "seniors", "A", false,
@@ -209,7 +209,7 @@ TEST(ChampionOfChampions, OnlyTheFirstChampionshipOfASectionAndDivisionCounts) {
         test::teamChampionship(second, {{"Vrystaat"}, {"Gauteng"}}),
         test::teamChampionship(first, {{"Gauteng"}, {"Vrystaat"}}),
     };
-    EXPECT_EQ(lines(championOfChampions(records, "2025")), c.expected);
+    EXPECT_EQ(standingLines(championOfChampions(records, "2025")), c.expected);
   }
 }
 

@@ -10,7 +10,7 @@
 namespace kelvora {
 namespace {
 
-Team team(std::string name, std::optional<std::string> region = std::nullopt) {
+Team entryTeam(std::string name, std::optional<std::string> region = std::nullopt) {
   Team made;
   made.id = name;
   made.name = std::move(name);
@@ -32,7 +32,7 @@ Competition competitionOf(std::vector<std::string> teamNames, std::string level,
   Competition competition;
   competition.section = std::move(section);
   competition.level = std::move(level);
-  for (auto& name : teamNames) competition.teams.push_back(team(std::move(name)));
+  for (auto& name : teamNames) competition.teams.push_back(entryTeam(std::move(name)));
   return competition;
 }
 
@@ -84,8 +84,8 @@ TEST(ChampionshipEntryIssues, TeamsAndProvincesAtPremierAndPresidentLevels) {
 
 TEST(ChampionshipEntryIssues, ARegionFieldDecidesTheProvince) {
   Competition competition = competitionOf({}, "Premier");
-  competition.teams = {team("Noord", "Gauteng"), team("Suid", " Gauteng "), team("Limpopo"),
-                       team("Vrystaat"), team("Noordwes")};
+  competition.teams = {entryTeam("Noord", "Gauteng"), entryTeam("Suid", " Gauteng "), entryTeam("Limpopo"),
+                       entryTeam("Vrystaat"), entryTeam("Noordwes")};
   EXPECT_EQ(championshipEntryIssues(competition, test::bankRules()),
             (std::vector<EntryIssue>{sameProvince("Gauteng")}));
 }

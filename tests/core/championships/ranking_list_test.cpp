@@ -151,21 +151,21 @@ ChampionshipInfo calledOff(std::string name, std::string section, std::string di
   return info;
 }
 
-struct Line {
+struct RankingLine {
   std::string name;
   double points;
   double position;
   bool firstTime = false;
-  bool operator==(const Line&) const = default;
+  bool operator==(const RankingLine&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Line& line) {
+std::ostream& operator<<(std::ostream& out, const RankingLine& line) {
   return out << line.name << " " << line.points << " @" << line.position
              << (line.firstTime ? " first time" : "");
 }
 
-std::vector<Line> lines(const std::vector<RankingEntry>& list) {
-  std::vector<Line> out;
+std::vector<RankingLine> rankingLines(const std::vector<RankingEntry>& list) {
+  std::vector<RankingLine> out;
   for (const RankingEntry& entry : list)
     out.push_back({entry.name, entry.points, entry.position, entry.firstTime.value_or(false)});
   return out;
@@ -262,8 +262,8 @@ TEST(NationalRankingList, FirstTimersGetTheMeanOfTheExperiencedAnglersOfTheirCha
           held("Vets 2025", "veterans", "A", 2025),
           {{"X", 40}, {"Y", 45}, {"Z", 50}, {"New", 80}, {"Best", 100}, {"Oud", 70}}),
   };
-  EXPECT_EQ(lines(nationalRankingList(records, "veterans", "A", 2025)),
-            (std::vector<Line>{{"Z", 51.5, 1},
+  EXPECT_EQ(rankingLines(nationalRankingList(records, "veterans", "A", 2025)),
+            (std::vector<RankingLine>{{"Z", 51.5, 1},
                                {"Best", 50, 2, true},
                                {"New", 45.5, 3, true},
                                {"Y", 45, 4},
@@ -273,18 +273,18 @@ TEST(NationalRankingList, FirstTimersGetTheMeanOfTheExperiencedAnglersOfTheirCha
   // In a one-year list the rule does not apply.
   auto u13 = records;
   for (auto& record : u13) record.competition.section = "u13";
-  const auto oneYear = lines(nationalRankingList(u13, "u13", "A", 2025));
+  const auto oneYear = rankingLines(nationalRankingList(u13, "u13", "A", 2025));
   ASSERT_EQ(oneYear.size(), 6u);
-  EXPECT_EQ(oneYear[0], (Line{"Best", 100, 1}));
-  EXPECT_EQ(oneYear[1], (Line{"New", 80, 2}));
+  EXPECT_EQ(oneYear[0], (RankingLine{"Best", 100, 1}));
+  EXPECT_EQ(oneYear[1], (RankingLine{"New", 80, 2}));
 }
 
 TEST(NationalRankingList, FirstTimersWithoutExperiencedCompanionsKeepTheirPoints) {
   const std::vector<CompetitionRecord> records = {
       test::rankedChampionship(held("Vets 2025", "veterans", "A", 2025), {{"New", 80}}),
   };
-  EXPECT_EQ(lines(nationalRankingList(records, "veterans", "A", 2025)),
-            (std::vector<Line>{{"New", 40, 1}}));
+  EXPECT_EQ(rankingLines(nationalRankingList(records, "veterans", "A", 2025)),
+            (std::vector<RankingLine>{{"New", 40, 1}}));
 }
 
 TEST(NationalRankingList, AnglersMatchByFederationNumberElseByName) {
@@ -296,7 +296,7 @@ TEST(NationalRankingList, AnglersMatchByFederationNumberElseByName) {
                                {{" jan SMIT ", 60}, {"Piet", 60, 9}, {"Koos Renamed", 60, 8}}),
   };
   const auto list = nationalRankingList(records, "u13", "A", 2025);
-  EXPECT_EQ(lines(list), (std::vector<Line>{{"Jan Smit", 90, 1},
+  EXPECT_EQ(rankingLines(list), (std::vector<RankingLine>{{"Jan Smit", 90, 1},
                                             {"Koos", 60, 2},
                                             {"Piet", 60, 2},
                                             {"Piet", 60, 2}}));
@@ -311,8 +311,8 @@ TEST(NationalRankingList, EqualPointsShareThePositionAndAreListedByName) {
       test::rankedChampionship(held("SA", "feeder", "A", 2025),
                                {{"willem", 50}, {"Anna", 50}, {"Étienne", 50}, {"Zoë", 70}}),
   };
-  EXPECT_EQ(lines(nationalRankingList(records, "feeder", "A", 2025)),
-            (std::vector<Line>{{"Zoë", 70, 1}, {"Anna", 50, 2}, {"Étienne", 50, 2}, {"willem", 50, 2}}));
+  EXPECT_EQ(rankingLines(nationalRankingList(records, "feeder", "A", 2025)),
+            (std::vector<RankingLine>{{"Zoë", 70, 1}, {"Anna", 50, 2}, {"Étienne", 50, 2}, {"willem", 50, 2}}));
 }
 
 }  // namespace

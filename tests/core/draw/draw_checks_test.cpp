@@ -17,7 +17,7 @@ using test::teamIdsOf;
 
 using Ids = std::vector<std::string>;
 
-const Ids kSixZones = {"A", "B", "C", "D", "E", "F"};
+const Ids kZonesAToF = {"A", "B", "C", "D", "E", "F"};
 const Ids kT8 = {"T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8"};
 
 // Every zone of the rule set with the same list on one day.
@@ -39,7 +39,7 @@ TEST(DrawIssues, ReportsEachBrokenRuleInDayAndZoneOrder) {
   const RuleSet threeZones = layoutRules({"A", "B", "C"}, 3, 1, {0});
   const RuleSet oneZoneTwoDays = layoutRules({"A"}, 1, 2, {0, 0});
   const RuleSet oneZoneFourDays = layoutRules({"A"}, 1, 4, {0, 0, 0, 0});
-  const RuleSet sixZones = layoutRules(kSixZones, 6, 3, {0, 2, 4});
+  const RuleSet sixZones = layoutRules(kZonesAToF, 6, 3, {0, 2, 4});
   const RuleSet twoZones = layoutRules({"A", "B"}, 2, 1, {0});
   RuleSet feeder = twoZones;
   feeder.structure.draw = DrawMethod::Feeder;
@@ -104,10 +104,10 @@ TEST(DrawProblems, NameWhatStopsADraw) {
     Competition competition;
     std::vector<std::string> expected;
   };
-  const RuleSet premier = layoutRules(kSixZones, 6, 3, {0, 2, 4});
-  const RuleSet pairs = layoutRules(kSixZones, 12, 3, {0, 2, 4});
+  const RuleSet premier = layoutRules(kZonesAToF, 6, 3, {0, 2, 4});
+  const RuleSet pairs = layoutRules(kZonesAToF, 12, 3, {0, 2, 4});
   Competition sound = competitionWith(numberedTeams(2), {}, 3);
-  for (const auto& zone : kSixZones) {
+  for (const auto& zone : kZonesAToF) {
     sound.anglers.push_back(angler("a" + zone, "T1", zone));
     sound.anglers.push_back(angler("b" + zone, "T2", zone));
   }
@@ -121,7 +121,7 @@ TEST(DrawProblems, NameWhatStopsADraw) {
   const Case cases[] = {
       {"a sound competition", premier, sound, {}},
       {"a rotation that repeats a zone, one team",
-       layoutRules(kSixZones, 6, 3, {0, 0, 2}),
+       layoutRules(kZonesAToF, 6, 3, {0, 0, 2}),
        competitionWith(numberedTeams(1), {}, 3),
        {"zoneRepeats", "tooFewTeams"}},
       {"no teams", premier, competitionWith({}, {}, 3), {"tooFewTeams"}},

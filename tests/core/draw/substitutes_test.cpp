@@ -14,7 +14,7 @@ using test::angler;
 using test::slotLine;
 using test::team;
 
-using Ids = std::map<std::string, std::string>;
+using SubstituteMap = std::map<std::string, std::string>;
 using Amounts = std::map<std::string, double>;
 
 // Zones A and B over two days, rotation 0, 1: on day 2 the A starters fish B and the B starters A.
@@ -49,8 +49,8 @@ Amounts penaltiesOf(const CompetitionDay& day) {
   return Amounts(day.anglerPenalties.begin(), day.anglerPenalties.end());
 }
 
-Ids idsOf(const std::optional<ObjectMap<std::string>>& map) {
-  return map ? Ids(map->begin(), map->end()) : Ids();
+SubstituteMap idsOf(const std::optional<ObjectMap<std::string>>& map) {
+  return map ? SubstituteMap(map->begin(), map->end()) : SubstituteMap();
 }
 
 enum class Op { Substitute, Takeover };
@@ -73,8 +73,8 @@ TEST_F(Reserves, CatchesAndPenaltiesFollowTheSlot) {
     std::vector<Step> steps;
     Amounts fish;
     Amounts penalties;
-    Ids substitutes;
-    Ids takeovers;
+    SubstituteMap substitutes;
+    SubstituteMap takeovers;
     std::string slots;
   };
   const Case cases[] = {

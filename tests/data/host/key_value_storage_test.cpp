@@ -8,7 +8,7 @@
 namespace kelvora {
 namespace {
 
-QByteArray readAll(const QString& path) {
+QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -55,9 +55,9 @@ TEST_F(FileStorage, UnreadableFileIsMovedAsideNotOverwritten) {
     FileKeyValueStorage storage(path());
     EXPECT_FALSE(storage.getItem(QStringLiteral("kelvora.lang"))) << bytes.constData();
     ASSERT_FALSE(storage.setAsidePath().isEmpty()) << bytes.constData();
-    EXPECT_EQ(readAll(storage.setAsidePath()), bytes);
+    EXPECT_EQ(fileBytes(storage.setAsidePath()), bytes);
     ASSERT_TRUE(storage.setItem(QStringLiteral("kelvora.lang"), QStringLiteral("af")));
-    EXPECT_EQ(readAll(storage.setAsidePath()), bytes);
+    EXPECT_EQ(fileBytes(storage.setAsidePath()), bytes);
     EXPECT_EQ(FileKeyValueStorage(path()).getItem(QStringLiteral("kelvora.lang")),
               QStringLiteral("af"));
   }

@@ -20,7 +20,7 @@ std::string describe(const std::vector<ChangeItem>& changes) {
   return out;
 }
 
-CompetitionRecord sampleWith(const char* patch) {
+CompetitionRecord diffSampleWith(const char* patch) {
   Json json = sampleRecord().toJson();
   json.merge_patch(parseJson(patch));
   return CompetitionRecord::fromJson(json);
@@ -113,14 +113,14 @@ TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
   const Base bases[] = {
       {"as loaded", sampleRecord()},
       {"team id stored as a number",
-       sampleWith(R"({"competition":{"teams":[{"id":7,"name":"Seven"},{"id":"t2"}]}})")},
+       diffSampleWith(R"({"competition":{"teams":[{"id":7,"name":"Seven"},{"id":"t2"}]}})")},
       {"unknown fields",
-       sampleWith(R"({"x":1,"competition":{"weather":"wind","days":[{"day":1,"subZones":[],)"
+       diffSampleWith(R"({"x":1,"competition":{"weather":"wind","days":[{"day":1,"subZones":[],)"
                   R"("catches":{"a1":{"fish":1,"weightKg":1,"note":"n"}},"sky":"blue"},{"day":2}]}})")},
       {"penalty stored as text",
-       sampleWith(R"({"competition":{"days":[{"day":1,"subZones":[],"anglerPenalties":{"a2":"5","a3":2}},{"day":2}]}})")},
-      {"day without its number", sampleWith(R"({"competition":{"days":[{"subZones":[]},{"day":2}]}})")},
-      {"without rules", sampleWith(R"({"rules":null})")},
+       diffSampleWith(R"({"competition":{"days":[{"day":1,"subZones":[],"anglerPenalties":{"a2":"5","a3":2}},{"day":2}]}})")},
+      {"day without its number", diffSampleWith(R"({"competition":{"days":[{"subZones":[]},{"day":2}]}})")},
+      {"without rules", diffSampleWith(R"({"rules":null})")},
   };
   for (const auto& base : bases) {
     const ChangeMap baseMap = flattenRecord(base.record);

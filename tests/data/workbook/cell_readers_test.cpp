@@ -8,7 +8,7 @@ namespace {
 
 using namespace kelvora::test;
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
+using test::qs;
 
 TEST(CellReaders, NumbersAndTextsWhateverTheCellHolds) {
   const auto workbook =

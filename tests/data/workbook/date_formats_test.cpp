@@ -1,11 +1,12 @@
 #include "data/workbook/date_formats.h"
+#include "support/xlsx_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace kelvora {
 namespace {
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
+using test::qs;
 
 TEST(DateFormats, TellsDateFormatsFromOthers) {
   const struct {

@@ -10,7 +10,7 @@
 namespace kelvora {
 namespace {
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
+using test::qs;
 
 Workbook federationWorkbook() {
   QFile file(QStringLiteral(KELVORA_FIXTURES_DIR "/workbook/federation_workbook.xlsx"));

@@ -14,7 +14,7 @@ struct ExpectedCell {
   CellValue value;
 };
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
+using test::qs;
 
 XlsxSheet everyKindOfCell() {
   return {qs("Data"),

@@ -12,7 +12,7 @@ namespace {
 
 using namespace kelvora::test;
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
+using test::qs;
 
 const char* const kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 

@@ -16,7 +16,7 @@ namespace {
 
 using namespace kelvora::test;
 
-QString qs(const char* text) { return QString::fromUtf8(text); }
+using test::qs;
 
 const char* const kDetails = "Kompetisie Besonderhede";
 const char* const kRoster = "Spanne & Pennommers";

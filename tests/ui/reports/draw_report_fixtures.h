@@ -85,14 +85,6 @@ inline QStringList layoutPages(const QByteArray& pdf) {
   return pages;
 }
 
-// The line of a page that holds `text`, its runs of spaces closed to one; empty when none does.
-inline std::string lineWith(const QString& page, const QString& text) {
-  for (const QString& line : page.split(u'\n')) {
-    if (line.contains(text)) return line.simplified().toStdString();
-  }
-  return {};
-}
-
 // Whether the pieces occur in the text in this order.
 inline bool inOrder(const QString& text, const QStringList& pieces) {
   qsizetype at = 0;

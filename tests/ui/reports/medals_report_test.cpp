@@ -1,5 +1,6 @@
 #include "support/scoring_fixtures.h"
 #include "ui/reports/report_common.h"
+#include "ui/reports/report_fixtures.h"
 #include "ui/reports/reports.h"
 #include "ui/reports/trophy_fixtures.h"
 
@@ -8,7 +9,7 @@
 namespace kelvora {
 namespace {
 
-ReportTranslate english() { return reportTranslate(Translate(Language::en)); }
+using test::english;
 
 void awardMedals(CompetitionRecord& record) {
   MedalRules medals;

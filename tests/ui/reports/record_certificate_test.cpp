@@ -9,11 +9,11 @@
 namespace kelvora {
 namespace {
 
+using test::english;
+
 using test::popplerOutput;
 
 const QString kFill(20, u'_');
-
-ReportTranslate english() { return reportTranslate(Translate(Language::en)); }
 
 // A competition with one team and one angler, and a claimed carp caught on day 2.
 struct CertificateCase {

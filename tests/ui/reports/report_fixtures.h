@@ -2,6 +2,7 @@
 // back.
 #pragma once
 
+#include "ui/reports/report_common.h"
 #include "ui/reports/report_document.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kelvora::test {
 
@@ -32,6 +34,10 @@ inline ReportTranslate reportTexts(const QString& lang = QStringLiteral("en")) {
     return text.isEmpty() ? k : text;
   };
 }
+
+// The catalogue's report texts in each language.
+inline ReportTranslate english() { return reportTranslate(Translate(Language::en)); }
+inline ReportTranslate afrikaans() { return reportTranslate(Translate(Language::af)); }
 
 // The time every report of the tests is printed at.
 inline QDateTime printedAt() { return QDateTime(QDate(2026, 3, 6), QTime(9, 5)); }
@@ -89,6 +95,19 @@ inline double lowestReach(const ReportPage& page, bool withFooter = false) {
     }
   }
   return lowest;
+}
+
+// A written PDF's text as pdftotext lays it out on the page.
+inline QString pdfLayoutText(const QByteArray& pdf) {
+  return popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf);
+}
+
+// The line of a page that holds `text`, its runs of spaces closed to one; empty when none does.
+inline std::string lineWith(const QString& page, const QString& text) {
+  for (const QString& line : page.split(u'\n')) {
+    if (line.contains(text)) return line.simplified().toStdString();
+  }
+  return {};
 }
 
 }  // namespace kelvora::test

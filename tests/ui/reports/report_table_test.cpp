@@ -9,7 +9,7 @@
 namespace kelvora {
 namespace {
 
-ReportDocument makeDoc() {
+ReportDocument makeTableDoc() {
   return ReportDocument(test::sampleHeading(), test::reportTexts(), test::printedAt());
 }
 
@@ -41,7 +41,7 @@ const PageRect* cellRect(const ReportDocument& doc, int page, const QString& tex
 }
 
 TEST(ReportTable, LongTableRepeatsEveryHeadRowOnEveryPageAndNeverSplitsARow) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   doc.header(QStringLiteral("Team results"));
   const TableLayout layout =
       doc.table(heads(), teamRows(120), {}, QStringLiteral("Zone A"), carpGroupHead());
@@ -76,7 +76,7 @@ TEST(ReportTable, LongTableRepeatsEveryHeadRowOnEveryPageAndNeverSplitsARow) {
 }
 
 TEST(ReportTable, StartsOnANewPageWhenHeadAndFirstRowDoNotFit) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   doc.header(QStringLiteral("Draw"));
   doc.setY(270);
   const TableLayout layout = doc.table(heads(), teamRows(3), {}, QStringLiteral("Zone A"));
@@ -97,7 +97,7 @@ TEST(ReportTable, AvoidModeMovesATableThatDoesNotFitWhole) {
                         // Taller than any page: moving it would only leave this page empty.
                         {PageBreakMode::Avoid, 150, 0}};
   for (const Case& c : cases) {
-    ReportDocument doc = makeDoc();
+    ReportDocument doc = makeTableDoc();
     doc.header(QStringLiteral("Draw"));
     doc.setY(200);
     TableOptions options;
@@ -107,7 +107,7 @@ TEST(ReportTable, AvoidModeMovesATableThatDoesNotFitWhole) {
 }
 
 TEST(ReportTable, FixedColumnsKeepTheirWidthAndTheOthersShareTheRest) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   TableOptions options;
   options.columnStyles[0] = CellStyle{.width = 10};
   options.columnStyles[3] = CellStyle{.width = 17};
@@ -136,7 +136,7 @@ TEST(ReportTable, ManyFixedColumnsNeverLeaveAColumnWithoutWidth) {
     columnHeads << QStringLiteral("H%1").arg(i);
     row.push_back(QStringLiteral("Angler name %1").arg(i));
   }
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   const TableLayout layout = doc.table(columnHeads, {row}, options);
   const double total = std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0.0);
   EXPECT_NEAR(total, 186, 1e-9);
@@ -151,7 +151,7 @@ TEST(ReportTable, ManyFixedColumnsNeverLeaveAColumnWithoutWidth) {
 }
 
 TEST(ReportTable, AWordSlightlyWiderThanItsColumnStaysWholeInsideTheCell) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   TableOptions options;
   options.columnStyles[0] = CellStyle{.width = 13, .halign = HAlign::Right};
   doc.table({QStringLiteral("TREVAN\nno."), QStringLiteral("Angler")},
@@ -166,7 +166,7 @@ TEST(ReportTable, AWordSlightlyWiderThanItsColumnStaysWholeInsideTheCell) {
 }
 
 TEST(ReportTable, StylesStackFromTableToRowFillToColumnToCellToHook) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   TableOptions options;
   options.styles = CellStyle{.fontSize = 7.5};
   options.columnStyles[0] = CellStyle{.halign = HAlign::Right, .bold = true};
@@ -202,7 +202,7 @@ TEST(ReportTable, StylesStackFromTableToRowFillToColumnToCellToHook) {
 }
 
 TEST(ReportTable, PlainTextsArePrintableAndCellRecordsStayAsWritten) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   doc.table({QStringLiteral("Zone \u2192 peg")},
             {{QStringLiteral("A\u2013B")}, {TableCell::record(QStringLiteral("C\u2013D"))}},
             {}, QStringLiteral("Day \u2014 1"),
@@ -214,7 +214,7 @@ TEST(ReportTable, PlainTextsArePrintableAndCellRecordsStayAsWritten) {
 }
 
 TEST(ReportTable, MinimumRowHeightAppliesToHeadAndBodyRows) {
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   TableOptions options;
   options.styles = CellStyle{.minHeight = 7.8};
   const TableLayout layout = doc.table(heads(), teamRows(3), options, QStringLiteral("Sub-zone 1"));
@@ -234,7 +234,7 @@ TEST(ReportTable, RowTallerThanAPageRunsOnLosingNothing) {
   for (int i = 0; i < 120; ++i) lines << QStringLiteral("line %1").arg(i);
   std::vector<TableRow> rows = teamRows(2);
   rows.insert(rows.begin() + 1, TableRow{QStringLiteral("x"), lines.join(u'\n'), QString()});
-  ReportDocument doc = makeDoc();
+  ReportDocument doc = makeTableDoc();
   doc.header(QStringLiteral("Score cards"));
   const TableLayout layout = doc.table(heads(), rows, {}, QStringLiteral("Sub-zone 1"));
   EXPECT_GE(layout.lastPage, 1);

@@ -19,10 +19,8 @@
 namespace kelvora {
 namespace {
 
-const ReportTranslate& english() {
-  static const ReportTranslate t = reportTranslate(Translate(Language::en));
-  return t;
-}
+using test::english;
+using test::pdfLayoutText;
 
 Team team(std::string id, std::string name) {
   Team t;
@@ -133,10 +131,6 @@ CompetitionResults clubResults() {
                      idle, averaged,
                      anglerResult("a9", std::nullopt, 3, {fishedDay(1, 9), dayOff(2)}, 1, 0.3, 9)};
   return results;
-}
-
-QString pdfLayoutText(const QByteArray& pdf) {
-  return test::popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf);
 }
 
 // The pieces appear in the text in this order.

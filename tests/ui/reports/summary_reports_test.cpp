@@ -15,6 +15,9 @@
 namespace kelvora {
 namespace {
 
+using test::english;
+using test::afrikaans;
+
 using test::anglerSlot;
 using test::makeAngler;
 using test::makeCatch;
@@ -77,9 +80,6 @@ CompetitionRecord summaryRecord(int days = 3) {
   for (int d = 3; d <= days; ++d) c.days.push_back(makeDay(d));
   return record;
 }
-
-ReportTranslate english() { return reportTranslate(Translate(Language::en)); }
-ReportTranslate afrikaans() { return reportTranslate(Translate(Language::af)); }
 
 // The pages of the PDF as pdftotext -layout lays them out, runs of spaces made one.
 QStringList layoutPages(const QByteArray& pdf) {

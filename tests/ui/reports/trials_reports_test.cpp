@@ -12,10 +12,12 @@
 namespace kelvora {
 namespace {
 
-using test::popplerOutput;
+using test::english;
+using test::afrikaans;
+using test::pdfLayoutText;
+using test::lineWith;
 
-ReportTranslate english() { return reportTranslate(Translate(Language::en)); }
-ReportTranslate afrikaans() { return reportTranslate(Translate(Language::af)); }
+using test::popplerOutput;
 
 Angler trialist(std::string id, std::string name) {
   Angler angler;
@@ -45,20 +47,10 @@ CompetitionRecord trialsRecord(std::vector<Angler> anglers) {
   return record;
 }
 
-QString pdfLayoutText(const QByteArray& pdf) { return popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf); }
-
 int pageCount(const QByteArray& pdf) {
   const QString info = popplerOutput(QStringLiteral("pdfinfo"), {}, pdf);
   const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
   return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The layout text line holding `needle`, squeezed to single spaces; empty when none does.
-std::string lineWith(const QString& text, const QString& needle) {
-  for (const QString& line : text.split(u'\n')) {
-    if (line.contains(needle)) return line.simplified().toStdString();
-  }
-  return {};
 }
 
 std::string utf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }

@@ -2,6 +2,7 @@
 
 #include "support/scoring_fixtures.h"
 #include "ui/reports/report_common.h"
+#include "ui/reports/report_fixtures.h"
 #include "ui/reports/reports.h"
 #include "ui/reports/trophy_fixtures.h"
 
@@ -10,8 +11,8 @@
 namespace kelvora {
 namespace {
 
-ReportTranslate english() { return reportTranslate(Translate(Language::en)); }
-ReportTranslate afrikaans() { return reportTranslate(Translate(Language::af)); }
+using test::english;
+using test::afrikaans;
 
 TEST(Ordinals, FollowEachLanguagesEndings) {
   struct Case {

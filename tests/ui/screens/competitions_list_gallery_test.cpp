@@ -110,7 +110,7 @@ TEST(CompetitionsListGallery, FortyCompetitionsWithTheFormOpen) {
           });
 }
 
-ChampionshipInfo held(std::string name, std::string section, int year, bool cancelled = false) {
+ChampionshipInfo heldChampionship(std::string name, std::string section, int year, bool cancelled = false) {
   ChampionshipInfo info;
   info.name = std::move(name);
   info.section = std::move(section);
@@ -122,12 +122,12 @@ ChampionshipInfo held(std::string name, std::string section, int year, bool canc
 void storeChampionships(ServicesHarness& h) {
   loginAs(h, "viewer");
   std::vector<CompetitionRecord> records = {
-      rankedChampionship(held("SA Seniors 2023", "seniors", 2023),
+      rankedChampionship(heldChampionship("SA Seniors 2023", "seniors", 2023),
                          {{"Jan van der Merwe", 60, 40100}, {"Piet Pienaar", 40}}),
-      rankedChampionship(held("SA Seniors 2024", "seniors", 2024, true), {}),
-      rankedChampionship(held("SA Seniors 2025", "seniors", 2025),
+      rankedChampionship(heldChampionship("SA Seniors 2024", "seniors", 2024, true), {}),
+      rankedChampionship(heldChampionship("SA Seniors 2025", "seniors", 2025),
                          {{"Jan van der Merwe", 80, 40100}, {"Koos Kruger", 95, 40233}}),
-      teamChampionship(held("SA Meesters 2025", "masters", 2025),
+      teamChampionship(heldChampionship("SA Meesters 2025", "masters", 2025),
                        {{"Gauteng A", 12}, {"Vrystaat", 9}, {"Limpopo", 4}}),
   };
   for (std::size_t i = 0; i < records.size(); ++i) {

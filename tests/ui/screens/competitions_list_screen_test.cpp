@@ -27,7 +27,7 @@ namespace {
 
 using namespace kelvora::test;
 
-CompetitionRecord storedRecord(const std::string& id, const std::string& dates,
+CompetitionRecord listedRecord(const std::string& id, const std::string& dates,
                                const std::string& updatedAt = "2025-01-01T08:00:00.000Z") {
   const RuleSet& rules = builtInRuleSets().front();
   CompetitionDetails details;
@@ -94,10 +94,10 @@ protected:
 
 TEST_F(CompetitionsListTest, TodayAndFoldedYearsWithTheirCounts) {
   setRole("scorer");
-  store(storedRecord("running", "2025-04-05 – 2025-04-07"));
-  store(storedRecord("march", "2025-03-01"));
-  store(storedRecord("old1", "2023-05-01"));
-  store(storedRecord("old2", "2023-06-01"));
+  store(listedRecord("running", "2025-04-05 – 2025-04-07"));
+  store(listedRecord("march", "2025-03-01"));
+  store(listedRecord("old1", "2023-05-01"));
+  store(listedRecord("old2", "2023-06-01"));
   setRemote({RemoteCompetition{"server", "Server comp", 4, "2024-02-02T08:00:00.000Z",
                                std::string("2024-02-01"), false, std::nullopt,
                                std::string("Tom")}});
@@ -112,7 +112,7 @@ TEST_F(CompetitionsListTest, TodayAndFoldedYearsWithTheirCounts) {
   }
   // A reload on a notice keeps what the user unfolded.
   screen->yearSection(QStringLiteral("2023"))->setOpen(true);
-  store(storedRecord("old3", "2023-07-01"));
+  store(listedRecord("old3", "2023-07-01"));
   harness->notices().notifyDataChanged("");
   settle(*screen);
   EXPECT_EQ(screen->yearSection(QStringLiteral("2023"))->title(), QStringLiteral("2023 (3)"));
@@ -120,7 +120,7 @@ TEST_F(CompetitionsListTest, TodayAndFoldedYearsWithTheirCounts) {
 }
 
 TEST_F(CompetitionsListTest, AViewerSeesNoEditingControls) {
-  store(storedRecord("mine", "2025-03-01"));
+  store(listedRecord("mine", "2025-03-01"));
   for (const char* role : {"viewer", "scorer"}) {
     setRole(role);
     auto screen = makeScreen();
@@ -140,8 +140,8 @@ TEST_F(CompetitionsListTest, AViewerSeesNoEditingControls) {
 
 TEST_F(CompetitionsListTest, DeletingAsksForTheWordOfTheLanguage) {
   setRole("scorer");
-  store(storedRecord("gone", "2025-03-01"));
-  store(storedRecord("kept", "2025-03-02"));
+  store(listedRecord("gone", "2025-03-01"));
+  store(listedRecord("kept", "2025-03-02"));
   auto screen = makeScreen();
   struct Case {
     Language language;

@@ -329,7 +329,7 @@ TEST_F(NullBonusTest, StoredNullShowsAsAutomatic) {
 }
 
 // One column or none: one pair of fields for the whole catch, without a row of column names.
-struct ColumnsCase {
+struct CardColumnsCase {
   const char* name;
   int groups;
   std::size_t pairs;
@@ -337,8 +337,8 @@ struct ColumnsCase {
 };
 
 TEST(ScoreCardColumns, PairsAndTheirNames) {
-  const ColumnsCase cases[] = {{"none", 0, 1, "Fish"}, {"one", 1, 1, "Fish"}, {"two", 2, 2, "Yellowfish Fish"}};
-  for (const ColumnsCase& c : cases) {
+  const CardColumnsCase cases[] = {{"none", 0, 1, "Fish"}, {"one", 1, 1, "Fish"}, {"two", 2, 2, "Yellowfish Fish"}};
+  for (const CardColumnsCase& c : cases) {
     SCOPED_TRACE(c.name);
     RuleSet rules = test::bankRules();
     rules.catchRules.groups.resize(static_cast<std::size_t>(c.groups));

@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 namespace kelvora {
 namespace {
 
-Angler member(const std::string& id, const std::string& team, Nullable<std::string> zone,
+Angler tabMember(const std::string& id, const std::string& team, Nullable<std::string> zone,
               const std::string& name) {
   Angler angler;
   angler.id = id;
@@ -54,8 +54,8 @@ CompetitionRecord seniorsRecord(bool drawn) {
   c.name = "Test";
   c.section = "seniors";
   c.teams.push_back(Team{"t1", "Gauteng A", {}, Json::object(), {}});
-  c.anglers = {member("a1", "t1", "A", "Piet"), member("a2", "t1", "A", "Koos"),
-               member("c1", "t1", "C", "Jan"), member("r1", "t1", nullptr, "Sarel")};
+  c.anglers = {tabMember("a1", "t1", "A", "Piet"), tabMember("a2", "t1", "A", "Koos"),
+               tabMember("c1", "t1", "C", "Jan"), tabMember("r1", "t1", nullptr, "Sarel")};
   for (int day = 1; day <= 3; ++day) {
     CompetitionDay d;
     d.day = day;
