@@ -162,20 +162,22 @@ void CompetitionDocument::followSession() {
 
 void CompetitionDocument::change(const RecordChange& change) {
   if (m_readOnly || !m_record) return;
-  CompetitionRecord next = change(*m_record);
-  next.updatedAt = m_parts.clock.nowIso();
-  m_record = std::move(next);
-  m_results = resultsOf(*m_record);
-  markChanged();
-  Q_EMIT recordChanged();
+  m_record = change(*m_record);
+  changed();
 }
 
 void CompetitionDocument::changeCompetition(const CompetitionChange& competitionChange) {
-  change([&](const CompetitionRecord& old) {
-    CompetitionRecord next = old;
-    next.competition = competitionChange(old.competition);
-    return next;
-  });
+  if (m_readOnly || !m_record) return;
+  // In place: the rest of the record is not copied on every keystroke.
+  m_record->competition = competitionChange(m_record->competition);
+  changed();
+}
+
+void CompetitionDocument::changed() {
+  m_record->updatedAt = m_parts.clock.nowIso();
+  m_results = resultsOf(*m_record);
+  markChanged();
+  Q_EMIT recordChanged();
 }
 
 void CompetitionDocument::changeRules(const RuleSetChange& rulesChange) {

@@ -108,6 +108,8 @@ class CompetitionDocument : public QObject {
   void reload();
   void setStatus(Status status);
   void followSession();
+  // After a change of the held record: its time, results, the waiting save, the signal.
+  void changed();
   void markChanged();
   void save();
 
