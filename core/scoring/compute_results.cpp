@@ -195,6 +195,7 @@ CompetitionResults computeResults(const RuleSet& rules, const Competition& compe
   context.days.reserve(competition.days.size());
   context.slots.reserve(competition.days.size());
   context.slotAnglers.reserve(competition.days.size());
+  PlacingScratch scratch;
   for (const CompetitionDay& day : competition.days) {
     context.days.push_back(indexDay(day, context.index));
     std::size_t count = 0;
@@ -204,7 +205,7 @@ CompetitionResults computeResults(const RuleSet& rules, const Competition& compe
     daySlots.reserve(count);
     anglerOf.reserve(count);
     for (const SubZone& subZone : day.subZones)
-      placeSubZone(rules, context.days.back(), subZone, daySlots, anglerOf);
+      placeSubZone(rules, context.days.back(), subZone, daySlots, anglerOf, scratch);
     context.slots.push_back(std::move(daySlots));
     context.slotAnglers.push_back(std::move(anglerOf));
   }
