@@ -44,6 +44,14 @@ double handicapAt(const RuleSet& rules, const DayIndex& day, int index) {
   return known[static_cast<std::size_t>(index)];
 }
 
+// The slot's scored catch; a slot without one keeps the zeros it was made with. The catch goes
+// straight into the slot rather than through a local, which costs a large clear per slot.
+void takeCatch(SlotResult& slot, CatchTotals&& scoring) {
+  slot.fish = scoring.fish;
+  slot.weightKg = scoring.weightKg;
+  slot.groups = std::move(scoring.groups);
+}
+
 void clearCatch(SlotResult& slot) {
   slot.fish = 0;
   slot.weightKg = 0;
@@ -113,7 +121,6 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
     result.subZone = subZone.index;
     result.peg = slot.peg;
     result.kind = slot.kind;
-    CatchTotals scoring;
     int anglerIndex = -1;
     if (slot.kind == SlotKind::Angler && slot.anglerId) {
       const std::string& id = *slot.anglerId;
@@ -122,7 +129,7 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
       disqualified[i] = day.isDisqualified(anglerIndex, id) ? 1 : 0;
       // Under ascending a disqualified angler's catch still pushes the others down; under
       // descending it scores nothing.
-      if (!disqualified[i] || !descending) scoring = bagLimitedCatch(rules, day, anglerIndex, id);
+      if (!disqualified[i] || !descending) takeCatch(result, bagLimitedCatch(rules, day, anglerIndex, id));
       result.handicap = handicapAt(rules, day, anglerIndex);
       const CompetitionIndex& competition = *day.competition;
       if (anglerIndex >= 0 && !competition.sharedAnglerIds.empty()) {
@@ -138,15 +145,12 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
       const auto source = day.anglerOnPeg.find(*slot.sourcePeg);
       if (source != day.anglerOnPeg.end()) {
         const int sourceIndex = day.competition->anglerIndex(source->second);
-        scoring = scoredCatch(rules, day, sourceIndex, source->second);
+        takeCatch(result, scoredCatch(rules, day, sourceIndex, source->second));
         if (rules.structure.fillerKeepsHandicap)
           result.handicap = handicapAt(rules, day, sourceIndex);
       }
     }
     anglerOf.push_back(anglerIndex);
-    result.fish = scoring.fish;
-    result.weightKg = scoring.weightKg;
-    result.groups = std::move(scoring.groups);
     result.catchPoints = catchPointsFor(rules, result.fish, result.weightKg);
     result.adjustedCatchPoints = adjustedCatchPoints(result.catchPoints, result.handicap);
   }
