@@ -228,7 +228,7 @@ class RankingListBuilder {
         m_cancelledYears.insert(year);
       return;
     }
-    const auto results = resultsOrNothing(record);
+    const auto results = individualResultsOrNothing(record);
     if (!results) return;
 
     const int windowIndex = m_year - year;
