@@ -23,10 +23,13 @@ struct AnglerPercentage {
 };
 
 // The slots of one day, indexed for the placings: each angler's first slot and the number of
-// slots in its zone and sub-zone.
+// slots in its zone and sub-zone. Anglers are known by their place in `ids`, so that the days
+// share one index of the competition's ids rather than hashing every id again for each day.
 class DaySlots {
  public:
-  explicit DaySlots(const std::vector<SlotResult>& slots) : m_sizeOfSlot(slots.size(), 0) {
+  // `ids` gives indexes below `anglers`.
+  DaySlots(const std::vector<SlotResult>& slots, const IdMap& ids, std::size_t anglers)
+      : m_sizeOfSlot(slots.size(), 0), m_firstSlot(anglers, -1) {
     // Slots come sub-zone after sub-zone, so they are counted per run; runs of one sub-zone
     // (should a day list a sub-zone twice) are added together.
     struct Run {
@@ -41,7 +44,6 @@ class DaySlots {
     };
     std::vector<Run> runs;
     std::vector<SubZoneCount> subZones;
-    m_firstSlot.reserve(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
       const SlotResult& slot = slots[i];
       if (runs.empty() || slots[runs.back().first].subZone != slot.subZone ||
@@ -55,23 +57,26 @@ class DaySlots {
       }
       ++runs.back().end;
       ++subZones[runs.back().subZone].slots;
-      if (slot.kind == SlotKind::Angler && slot.anglerId)
-        m_firstSlot.add(*slot.anglerId, static_cast<int>(i));
+      if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
+      const int angler = ids.find(*slot.anglerId);
+      if (angler >= 0 && m_firstSlot[static_cast<std::size_t>(angler)] < 0)
+        m_firstSlot[static_cast<std::size_t>(angler)] = static_cast<int>(i);
     }
     for (const Run& run : runs)
       std::fill(m_sizeOfSlot.begin() + static_cast<std::ptrdiff_t>(run.first),
                 m_sizeOfSlot.begin() + static_cast<std::ptrdiff_t>(run.end), subZones[run.subZone].slots);
   }
 
-  // The number of slots in the sub-zone of the angler's first slot; 0 when he has none.
-  int subZoneSizeOf(std::string_view anglerId) const {
-    const int found = m_firstSlot.find(anglerId);
+  // The number of slots in the sub-zone of the first slot of the angler that `ids` finds at
+  // `angler`; 0 when he has none.
+  int subZoneSizeOf(int angler) const {
+    const int found = angler < 0 ? -1 : m_firstSlot[static_cast<std::size_t>(angler)];
     return found < 0 ? 0 : m_sizeOfSlot[static_cast<std::size_t>(found)];
   }
 
  private:
-  IdMap m_firstSlot;
   std::vector<int> m_sizeOfSlot;
+  std::vector<int> m_firstSlot;  // per index that `ids` gives: his first slot, or -1
 };
 
 double dayPercentage(bool descending, int slotsInSubZone, double dayPoints) {
@@ -88,9 +93,14 @@ std::vector<AnglerPercentage> percentagesInOrder(const RuleSet& rules,
   std::vector<int> cancelledDays;
   for (const CompetitionDay& day : competition.days)
     if (day.cancelled) cancelledDays.push_back(day.day);
+  // The competition's anglers by id, numbered densely for the days' lists.
+  IdMap ids;
+  ids.reserve(competition.anglers.size());
+  for (std::size_t i = 0; i < competition.anglers.size(); ++i)
+    ids.add(competition.anglers[i].id, static_cast<int>(i));
   std::vector<std::pair<int, DaySlots>> days;
   days.reserve(results.slots.size());
-  for (const auto& [day, slots] : results.slots) days.emplace_back(day, DaySlots(slots));
+  for (const auto& [day, slots] : results.slots) days.emplace_back(day, DaySlots(slots, ids, competition.anglers.size()));
   const auto slotsOfDay = [&](int day) -> const DaySlots* {
     for (const auto& [number, slots] : days)
       if (number == day) return &slots;
@@ -115,6 +125,7 @@ std::vector<AnglerPercentage> percentagesInOrder(const RuleSet& rules,
     if (!result.fished || result.averaged) continue;
     const auto angler = indexOf(at, result.anglerId);
     if (!angler) continue;
+    const int key = ids.find(result.anglerId);
     double sum = 0;
     int counted = 0;
     for (const AnglerDayResult& day : result.days) {
@@ -122,7 +133,7 @@ std::vector<AnglerPercentage> percentagesInOrder(const RuleSet& rules,
         continue;
       const DaySlots* slots = slotsOfDay(day.day);
       if (!slots) continue;
-      const int size = slots->subZoneSizeOf(result.anglerId);
+      const int size = slots->subZoneSizeOf(key);
       if (size == 0) continue;
       sum += dayPercentage(descending, size, day.points);
       ++counted;
@@ -228,7 +239,7 @@ class RankingListBuilder {
         m_cancelledYears.insert(year);
       return;
     }
-    const auto results = resultsOrNothing(record);
+    const auto results = individualResultsOrNothing(record);
     if (!results) return;
 
     const int windowIndex = m_year - year;

@@ -1,5 +1,6 @@
 #include "core/model/numbers.h"
 #include "core/scoring/competition_results.h"
+#include "core/scoring/individual_results.h"
 #include "core/scoring/poc_rules.h"
 #include "core/scoring/rank_with_ties.h"
 #include "core/scoring/results_builder.h"
@@ -188,13 +189,16 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
   return results;
 }
 
-CompetitionResults computeResults(const RuleSet& rules, const Competition& competition) {
+namespace {
+
+CompetitionResults computeParts(const RuleSet& rules, const Competition& competition, bool teams) {
   ResultsContext context{rules, competition,
                          indexCompetition(competition.anglers, competition.teams, rules),
                          {}, {}, {}, {}};
   context.days.reserve(competition.days.size());
   context.slots.reserve(competition.days.size());
   context.slotAnglers.reserve(competition.days.size());
+  PlacingScratch scratch;
   for (const CompetitionDay& day : competition.days) {
     context.days.push_back(indexDay(day, context.index));
     std::size_t count = 0;
@@ -204,7 +208,7 @@ CompetitionResults computeResults(const RuleSet& rules, const Competition& compe
     daySlots.reserve(count);
     anglerOf.reserve(count);
     for (const SubZone& subZone : day.subZones)
-      placeSubZone(rules, context.days.back(), subZone, daySlots, anglerOf);
+      placeSubZone(rules, context.days.back(), subZone, daySlots, anglerOf, scratch);
     context.slots.push_back(std::move(daySlots));
     context.slotAnglers.push_back(std::move(anglerOf));
   }
@@ -212,10 +216,20 @@ CompetitionResults computeResults(const RuleSet& rules, const Competition& compe
 
   CompetitionResults results;
   results.anglers = buildAnglerResults(context);
-  results.teams = buildTeamResults(context, results.anglers);
+  if (teams) results.teams = buildTeamResults(context, results.anglers);
   for (std::size_t d = 0; d < competition.days.size(); ++d)
     results.slots[competition.days[d].day] = std::move(context.slots[d]);
   return results;
+}
+
+}  // namespace
+
+CompetitionResults computeResults(const RuleSet& rules, const Competition& competition) {
+  return computeParts(rules, competition, true);
+}
+
+CompetitionResults computeIndividualResults(const RuleSet& rules, const Competition& competition) {
+  return computeParts(rules, competition, false);
 }
 
 }  // namespace kelvora

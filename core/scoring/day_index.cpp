@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace kelvora {
@@ -99,6 +100,30 @@ CompetitionIndex indexCompetition(const std::vector<Angler>& anglers, const std:
   CompetitionIndex index = indexCompetition(anglers, teams);
   index.handicaps.reserve(anglers.size());
   for (const Angler& angler : anglers) index.handicaps.push_back(handicapFraction(rules, &angler));
+  // Every id in one block, each angler's and team's pointing into it: a few allocations for the
+  // whole field rather than two per id.
+  std::size_t count = anglers.size() + teams.size();
+  for (std::size_t i = 0; i < anglers.size(); ++i)
+    if (anglers[i].teamId.hasValue() && index.anglerTeam[i] < 0) ++count;
+  auto block = std::make_shared<std::vector<std::string>>();
+  block->reserve(count);  // never grows, so the pointers into it stay put
+  const auto share = [&](const std::string& id) {
+    block->push_back(id);
+    return SharedId(std::shared_ptr<const std::string>(block, &block->back()));
+  };
+  std::vector<SharedId> byTeam;
+  byTeam.reserve(teams.size());
+  for (const Team& team : teams) byTeam.push_back(share(team.id));
+  index.sharedAnglerIds.reserve(anglers.size());
+  index.sharedTeamIds.resize(anglers.size());
+  for (std::size_t i = 0; i < anglers.size(); ++i) {
+    index.sharedAnglerIds.push_back(share(anglers[i].id));
+    if (!anglers[i].teamId.hasValue()) continue;
+    // A teamId naming no team is kept for its angler alone. Of two teams with one id the
+    // later is the one found, and both hold the same text.
+    const int t = index.anglerTeam[i];
+    index.sharedTeamIds[i] = t < 0 ? share(*anglers[i].teamId) : byTeam[static_cast<std::size_t>(t)];
+  }
   return index;
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/competition.h"
 #include "core/model/competition_day.h"
 #include "core/model/rule_set.h"
+#include "core/scoring/shared_id.h"
 
 #include <cstddef>
 #include <string_view>
@@ -53,6 +54,9 @@ struct CompetitionIndex {
 
   bool uniqueAnglerIds = true;  // then the angler at index i is the one his id finds
   std::vector<double> handicaps;  // per angler under the rules scored; empty when not worked out
+  // Per angler: his id and his teamId for the slot results to share; empty when not made.
+  std::vector<SharedId> sharedAnglerIds;
+  std::vector<SharedId> sharedTeamIds;
 
   int anglerIndex(std::string_view id) const;  // -1 when no angler has that id
   // The index the id of the angler at `index` finds: `index` itself unless ids repeat.
@@ -63,7 +67,8 @@ struct CompetitionIndex {
 
 // The index views the lists; it must not outlive them.
 CompetitionIndex indexCompetition(const std::vector<Angler>& anglers, const std::vector<Team>& teams);
-// The same with every angler's handicap worked out once, rather than once for each of his slots.
+// The same with every angler's handicap worked out once, rather than once for each of his slots,
+// and his ids made once for all of them to share.
 CompetitionIndex indexCompetition(const std::vector<Angler>& anglers, const std::vector<Team>& teams,
                                   const RuleSet& rules);
 

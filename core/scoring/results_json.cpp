@@ -11,6 +11,8 @@ Json orNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+Json orNull(const SharedId& id) { return id ? Json(*id) : Json(nullptr); }
+
 Json groupsJson(const ColumnList& groups) {
   Json out = Json::object();
   for (const ColumnTotals& column : groups)

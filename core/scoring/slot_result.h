@@ -4,6 +4,7 @@
 #include "core/model/competition_day.h"
 #include "core/model/object_map.h"
 #include "core/scoring/catch_arithmetic.h"
+#include "core/scoring/shared_id.h"
 
 #include <optional>
 #include <string>
@@ -15,8 +16,8 @@ struct SlotResult {
   int subZone = 0;  // the sub-zone's index within the zone, from 1
   std::string peg;
   SlotKind kind = SlotKind::Empty;
-  std::optional<std::string> anglerId;  // null for empty and filler slots
-  std::optional<std::string> teamId;    // null without an angler of the competition with a team
+  SharedId anglerId;  // null for empty and filler slots
+  SharedId teamId;    // null without an angler of the competition with a team
   double fish = 0;
   double weightKg = 0;
   std::optional<ColumnList> groups;  // only when the scoring catch carries columns

@@ -44,6 +44,14 @@ double handicapAt(const RuleSet& rules, const DayIndex& day, int index) {
   return known[static_cast<std::size_t>(index)];
 }
 
+// The slot's scored catch; a slot without one keeps the zeros it was made with. The catch goes
+// straight into the slot rather than through a local, which costs a large clear per slot.
+void takeCatch(SlotResult& slot, CatchTotals&& scoring) {
+  slot.fish = scoring.fish;
+  slot.weightKg = scoring.weightKg;
+  slot.groups = std::move(scoring.groups);
+}
+
 void clearCatch(SlotResult& slot) {
   slot.fish = 0;
   slot.weightKg = 0;
@@ -97,12 +105,14 @@ bool hasCatch(const SlotResult& slot) {
 }
 
 void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZone,
-                  std::vector<SlotResult>& out, std::vector<int>& anglerOf) {
+                  std::vector<SlotResult>& out, std::vector<int>& anglerOf,
+                  PlacingScratch& scratch) {
   const ZonePlacingRules& placing = rules.zonePlacing;
   const bool descending = placing.scheme == PlacingScheme::Descending;
   const std::size_t first = out.size();
   const std::size_t count = subZone.slots.size();
-  std::vector<bool> disqualified(count, false);
+  std::vector<char>& disqualified = scratch.disqualified;
+  disqualified.assign(count, 0);
 
   for (std::size_t i = 0; i < count; ++i) {
     const Slot& slot = subZone.slots[i];
@@ -111,32 +121,36 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
     result.subZone = subZone.index;
     result.peg = slot.peg;
     result.kind = slot.kind;
-    CatchTotals scoring;
     int anglerIndex = -1;
     if (slot.kind == SlotKind::Angler && slot.anglerId) {
       const std::string& id = *slot.anglerId;
       anglerIndex = day.competition->anglerIndex(id);
       const Angler* angler = anglerAt(day, anglerIndex);
-      disqualified[i] = day.isDisqualified(anglerIndex, id);
-      // Under ascending a disqualified angler's catch still pushes the others down.
-      scoring = disqualified[i] && !descending ? bagLimitedCatch(rules, day, anglerIndex, id)
-                                               : scoredCatch(rules, day, anglerIndex, id);
+      disqualified[i] = day.isDisqualified(anglerIndex, id) ? 1 : 0;
+      // Under ascending a disqualified angler's catch still pushes the others down; under
+      // descending it scores nothing.
+      if (!disqualified[i] || !descending) takeCatch(result, bagLimitedCatch(rules, day, anglerIndex, id));
       result.handicap = handicapAt(rules, day, anglerIndex);
-      result.anglerId = id;
-      if (angler && angler->teamId.hasValue()) result.teamId = *angler->teamId;
+      const CompetitionIndex& competition = *day.competition;
+      if (anglerIndex >= 0 && !competition.sharedAnglerIds.empty()) {
+        // The id found in the index is the slot's own, so its shared copy stands for it.
+        const auto at = static_cast<std::size_t>(anglerIndex);
+        result.anglerId = competition.sharedAnglerIds[at];
+        result.teamId = competition.sharedTeamIds[at];
+      } else {
+        result.anglerId = id;
+        if (angler && angler->teamId.hasValue()) result.teamId = *angler->teamId;
+      }
     } else if (slot.kind == SlotKind::Filler && slot.sourcePeg) {
       const auto source = day.anglerOnPeg.find(*slot.sourcePeg);
       if (source != day.anglerOnPeg.end()) {
         const int sourceIndex = day.competition->anglerIndex(source->second);
-        scoring = scoredCatch(rules, day, sourceIndex, source->second);
+        takeCatch(result, scoredCatch(rules, day, sourceIndex, source->second));
         if (rules.structure.fillerKeepsHandicap)
           result.handicap = handicapAt(rules, day, sourceIndex);
       }
     }
     anglerOf.push_back(anglerIndex);
-    result.fish = scoring.fish;
-    result.weightKg = scoring.weightKg;
-    result.groups = std::move(scoring.groups);
     result.catchPoints = catchPointsFor(rules, result.fish, result.weightKg);
     result.adjustedCatchPoints = adjustedCatchPoints(result.catchPoints, result.handicap);
   }
@@ -147,15 +161,17 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
     return;
   }
 
-  std::vector<std::size_t> placed;
-  std::vector<double> keys;  // per placed slot, one value per tie-breaker
+  std::vector<std::size_t>& placed = scratch.placed;
+  std::vector<double>& keys = scratch.keys;  // per placed slot, one value per tie-breaker
+  placed.clear();
+  keys.clear();
   const std::size_t width = placing.tieBreakers.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (!hasCatch(slots[i])) continue;
     placed.push_back(i);
     addRankingKeys(placing.tieBreakers, slots[i], keys);
   }
-  const std::vector<double> positions = rankIndexes(
+  rankIndexesInto(
       placed.size(),
       [&](std::size_t a, std::size_t b) {
         for (std::size_t k = 0; k < width; ++k)
@@ -163,7 +179,8 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
             return order;
         return 0;
       },
-      placing.equalPositions);
+      placing.equalPositions, scratch.order, scratch.positions);
+  const std::vector<double>& positions = scratch.positions;
   const double n = static_cast<double>(count);
   const double blank = blankZonePoints(placing, count, placed.size());
   for (std::size_t i = 0; i < count; ++i) slots[i].zonePoints = blank;
@@ -184,8 +201,9 @@ std::vector<SlotResult> placeSubZone(const RuleSet& rules, const CompetitionDay&
   const CompetitionIndex competition = indexCompetition(anglers, {});
   std::vector<SlotResult> out;
   std::vector<int> anglerOf;
+  PlacingScratch scratch;
   out.reserve(subZone.slots.size());
-  placeSubZone(rules, indexDay(day, competition), subZone, out, anglerOf);
+  placeSubZone(rules, indexDay(day, competition), subZone, out, anglerOf, scratch);
   return out;
 }
 

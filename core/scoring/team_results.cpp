@@ -90,8 +90,10 @@ std::vector<double> rankTeams(bool descending, const std::vector<TeamTieBreaker>
       mode);
 }
 
-// By team index: the slots whose angler's team is that team.
-DayTeamSlots slotsByTeam(const ResultsContext& context, std::size_t day) {
+// By team index: the slots whose angler's team is that team. `poc` holds per angler index
+// whether he is a PoC angler, read once rather than from his record at every slot.
+DayTeamSlots slotsByTeam(const ResultsContext& context, std::size_t day,
+                         const std::vector<char>& poc) {
   DayTeamSlots out;
   out.teams.resize(context.competition.teams.size());
   const std::vector<SlotResult>& slots = context.slots[day];
@@ -118,7 +120,7 @@ DayTeamSlots slotsByTeam(const ResultsContext& context, std::size_t day) {
     if (!out.fishesIn(team, slot.zone)) out.zones[team.first + team.zoneCount++] = slot.zone;
     team.fish += slot.fish;
     team.weightKg += slot.weightKg;
-    if (context.index.angler(anglerOf[i]).isPoc()) ++team.pocOnPegs;
+    if (poc[static_cast<std::size_t>(anglerOf[i])]) ++team.pocOnPegs;
   }
   return out;
 }
@@ -203,9 +205,13 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
     if (t >= 0) teamAnglers[static_cast<std::size_t>(t)].push_back(&anglers[a]);
   }
 
+  std::vector<char> poc;
+  poc.reserve(competition.anglers.size());
+  for (const Angler& angler : competition.anglers) poc.push_back(angler.isPoc() ? 1 : 0);
+
   for (std::size_t d = 0; d < competition.days.size(); ++d) {
     const CompetitionDay& day = competition.days[d];
-    const DayTeamSlots byTeam = slotsByTeam(context, d);
+    const DayTeamSlots byTeam = slotsByTeam(context, d, poc);
     const auto zones = drawnZones(context, day.day);
     std::vector<TeamKey> keys(teamCount);
     std::vector<double> list;

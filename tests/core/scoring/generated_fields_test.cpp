@@ -1,4 +1,5 @@
 #include "core/scoring/competition_results.h"
+#include "core/scoring/individual_results.h"
 #include "core/scoring/poc_rules.h"
 
 #include "support/scoring_fixtures.h"
@@ -48,6 +49,19 @@ TEST(GeneratedFields, HoldTheFeaturesTheBenchmarksMeasure) {
     if (team.days[0].zonePoints == slotPoints + charge) ++charged;
   }
   EXPECT_GT(charged, 0);
+}
+
+// The tables over many championships leave the team results out; nothing else may change.
+TEST(GeneratedFields, ResultsWithoutTeamsDifferOnlyInTheTeams) {
+  for (const test::Field& field :
+       {test::premierField(), test::stressField(), test::feederField()}) {
+    CompetitionResults full = computeResults(field.rules, field.competition);
+    const CompetitionResults individual = computeIndividualResults(field.rules, field.competition);
+    EXPECT_FALSE(full.teams.empty()) << field.name;
+    EXPECT_TRUE(individual.teams.empty()) << field.name;
+    full.teams.clear();
+    EXPECT_TRUE(full == individual) << field.name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -39,6 +40,26 @@ TEST(RankWithTies, TheSortIsStable) {
   };
   EXPECT_EQ(rankWithTies(items, byNumber, EqualPositions::Shared),
             (std::vector<double>{1, 3, 1, 3}));
+}
+
+TEST(RankWithTies, ShortAndLongListsRankAlike) {
+  // Short lists and long ones are sorted differently; every length up to well past the switch
+  // must give each item 1 + the number of better items, or the mean of its run's places.
+  for (std::size_t count = 1; count <= 3 * kInsertionSortLimit; ++count) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) values.push_back(static_cast<double>((i * 5) % 7));
+    std::vector<double> shared;
+    std::vector<double> averaged;
+    for (const double value : values) {
+      const auto better = std::count_if(values.begin(), values.end(), [&](double v) { return v > value; });
+      const auto equal = std::count(values.begin(), values.end(), value);
+      shared.push_back(static_cast<double>(better + 1));
+      averaged.push_back(static_cast<double>(better + 1) + static_cast<double>(equal - 1) / 2);
+    }
+    const auto total = [](double a, double b) { return compareHigherFirstTotal(a, b); };
+    EXPECT_EQ(rankWithTies(values, total, EqualPositions::Shared), shared) << count;
+    EXPECT_EQ(rankWithTies(values, total, EqualPositions::Averaged), averaged) << count;
+  }
 }
 
 TEST(RankWithTies, RoundingKeepsNoiseFromDecidingAndNaNFromBreakingTheOrder) {
