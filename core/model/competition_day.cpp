@@ -91,7 +91,10 @@ class LayoutWriter {
 }  // namespace
 
 Json CompetitionDay::toJsonWithoutKeyedMaps() const {
+  FieldCounter counter;
+  competitionDayFields(counter, *this);
   Json out = Json::object();
+  reserveMembers(out, counter.count + (extra.is_object() ? extra.size() : 0));
   FieldWriter writer(out, raw);
   LayoutWriter layout(writer);
   competitionDayFields(layout, *this);

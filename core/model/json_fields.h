@@ -44,8 +44,16 @@ struct RawFields {
 };
 
 // Adds a member whose key the object does not hold yet, without searching its members for it.
-inline void appendMember(Json::object_t& members, const std::string& key, Json value) {
-  members.Json::object_t::Container::emplace_back(key, std::move(value));
+inline void appendMember(Json::object_t& members, std::string key, Json value) {
+  members.Json::object_t::Container::emplace_back(std::move(key), std::move(value));
+}
+
+// Room for count more members. An object's members hold their keys as const strings, so a vector
+// that grows copies every value below it, deeply, rather than moving it: objects built member by
+// member reserve first.
+inline void reserveMembers(Json& object, std::size_t count) {
+  auto& members = object.get_ref<Json::object_t&>();
+  members.reserve(members.size() + count);
 }
 
 namespace json_codec {
@@ -363,9 +371,21 @@ E readEntity(const Json& json, Fields fields) {
   return entity;
 }
 
+// Counts the known keys of a field list.
+struct FieldCounter {
+  std::size_t count = 0;
+  template <class C, class T>
+  void field(const char*, const T&) {
+    ++count;
+  }
+};
+
 template <class E, class Fields>
 Json writeEntity(const E& entity, Fields fields) {
+  FieldCounter counter;
+  fields(counter, entity);
   Json out = Json::object();
+  reserveMembers(out, counter.count + (entity.extra.is_object() ? entity.extra.size() : 0));
   FieldWriter writer(out, entity.raw);
   fields(writer, entity);
   writer.appendExtra(entity.extra);

@@ -34,15 +34,27 @@ void ChangeMap::set(std::string key, Json value) {
   ++m_live;
 }
 
+// The map never holds a null value, so a null taken means the key was absent.
 bool ChangeMap::erase(std::string_view key) {
-  const std::ptrdiff_t at = position(key, KeyIndex::hashKey(key));
-  if (at < 0) return false;
-  Slot& slot = m_slots[static_cast<std::size_t>(at)];
-  slot.removed = true;
-  slot.entry.value = Json();
-  --m_live;
+  if (take(key).is_null()) return false;
   compactIfSparse();
   return true;
+}
+
+Json ChangeMap::take(std::string_view key) {
+  const std::ptrdiff_t at = position(key, KeyIndex::hashKey(key));
+  if (at < 0) return Json();
+  Slot& slot = m_slots[static_cast<std::size_t>(at)];
+  Json value = std::move(slot.entry.value);
+  slot.entry.value = Json();
+  slot.removed = true;
+  --m_live;
+  return value;
+}
+
+void ChangeMap::reserve(std::size_t count) {
+  m_slots.reserve(count);
+  m_index.reserve(count);
 }
 
 // Removed slots keep their place until they outnumber the live ones, so removing many keys stays

@@ -91,6 +91,11 @@ class ChangeMap {
   // A null value removes the key.
   void set(std::string key, Json value);
   bool erase(std::string_view key);
+  // Removes the key and hands its value over; null when the map lacks it. Its slot is left for a
+  // later erase to reclaim, as the values of a map are mostly taken one after another.
+  Json take(std::string_view key);
+  // Room for count keys without growing on the way.
+  void reserve(std::size_t count);
 
   // The entries as one JSON object, in map order, and back (null values left out).
   Json toJson() const;

@@ -46,8 +46,10 @@ CompetitionRecord mergeEdit(ChangeMap baseMap, const std::vector<ChangeItem>& ch
                             const std::optional<CompetitionRecord>& stored) {
   if (!stored) return edited;
   // Only the keys this edit touched: whatever a sync merged into the stored copy since the screen
-  // took its base stays. Mostly nothing arrived meanwhile, and the base's map is the copy's.
-  ChangeMap storedMap = *stored == base ? std::move(baseMap) : flattenRecord(*stored);
+  // took its base stays. Mostly nothing arrived meanwhile, and the base's map is the copy's; else
+  // the copy's pieces that still equal the base's take their values from the base's map.
+  ChangeMap storedMap = *stored == base ? std::move(baseMap)
+                                        : flattenRecordReusing(*stored, base, std::move(baseMap));
   auto rebuilt =
       rebuildRecord(edited.id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
   return rebuilt ? std::move(*rebuilt) : edited;

@@ -1,22 +1,19 @@
-// Flattening a record into its change map, rebuilding it from one, and comparing two records.
+// Flattening a record into its change map, and comparing two records.
 #include "data/sync/change_map.h"
 #include "data/sync/record_diff.h"
-
-#include <QCollator>
-#include <QLocale>
-#include <QString>
+#include "data/sync/record_pieces.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace kelvora {
 
-namespace {
+namespace record_pieces {
 
 const Json* field(const Json& object, const char* name) {
   if (!object.is_object()) return nullptr;
@@ -30,16 +27,6 @@ Json* field(Json& object, const char* name) {
   return it == object.end() ? nullptr : &*it;
 }
 
-// A value as a script writes it into a key: numbers in their shortest form, texts as they are.
-std::string keyPart(const Json* value) {
-  if (!value) return "undefined";
-  if (value->is_string()) return value->get<std::string>();
-  if (value->is_number()) return formatJsNumber(value->get<double>());
-  if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
-  if (value->is_null()) return "null";
-  return toJsonText(*value);
-}
-
 Json orderNumber(double order) {
   if (order == std::floor(order) && std::fabs(order) < 9007199254740992.0)
     return Json(static_cast<std::int64_t>(order));
@@ -50,6 +37,44 @@ std::optional<double> orderOf(const Json* value) {
   const Json* order = value ? field(*value, "_o") : nullptr;
   if (order && order->is_number()) return order->get<double>();
   return std::nullopt;
+}
+
+std::size_t dayMapIndex(std::string_view name, int column) {
+  std::size_t i = 0;
+  while (i < std::size(kDayMaps) && name != kDayMaps[i][column]) ++i;
+  return i;
+}
+
+KeyView viewKey(std::string_view key) {
+  KeyView parts;
+  const auto first = key.find(':');
+  parts.kind = key.substr(0, first);
+  if (first == std::string_view::npos) return parts;
+  const std::string_view rest = key.substr(first + 1);
+  if (parts.kind == "team" || parts.kind == "angler" || parts.kind == "heavy") {
+    parts.id = rest;
+    return parts;
+  }
+  const auto second = rest.find(':');
+  parts.id = rest.substr(0, second);
+  if (second != std::string_view::npos) parts.sub = rest.substr(second + 1);
+  return parts;
+}
+
+}  // namespace record_pieces
+
+using namespace record_pieces;
+
+namespace {
+
+// A value as a script writes it into a key: numbers in their shortest form, texts as they are.
+std::string keyPart(const Json* value) {
+  if (!value) return "undefined";
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_number()) return formatJsNumber(value->get<double>());
+  if (value->is_boolean()) return value->get<bool>() ? "true" : "false";
+  if (value->is_null()) return "null";
+  return toJsonText(*value);
 }
 
 // Hands out `_o` for teams, anglers and heavy fish, one counter for the three lists.
@@ -91,24 +116,12 @@ void addList(ChangeMap& map, Json& list, const char* kind, OrderNumbers& orders)
   for (auto& item : list) addListItem(map, kind, std::move(item), orders, index++);
 }
 
-constexpr const char* kDayMaps[][2] = {{"catches", "catch"},
-                                       {"anglerPenalties", "pen"},
-                                       {"teamPenalties", "tpen"},
-                                       {"teamBonus", "bonus"}};
-
-// The map's index in kDayMaps by its field name (column 0) or key kind (column 1); past the end
-// when it is none of them.
-std::size_t dayMapIndex(std::string_view name, int column) {
-  std::size_t i = 0;
-  while (i < std::size(kDayMaps) && name != kDayMaps[i][column]) ++i;
-  return i;
-}
-
 // `day:<n>` from the day's JSON, every field but its four keyed maps; gives n as the keys write it.
 std::string addDayLayout(ChangeMap& map, Json& day) {
   const Json* number = field(std::as_const(day), "day");
   std::string n = keyPart(number);
   Json layout = Json::object();
+  if (day.is_object()) reserveMembers(layout, day.size());
   if (number) layout["day"] = *number;
   if (day.is_object()) {
     for (auto it = day.begin(); it != day.end(); ++it)
@@ -133,6 +146,7 @@ void addDay(ChangeMap& map, Json& day) {
 // `meta`, `rules` and `draw` from the record's JSON; the competition's lists are taken out first.
 void addHead(ChangeMap& map, Json& whole, Json& competition, Json draw) {
   Json rest = Json::object();
+  if (competition.is_object()) reserveMembers(rest, competition.size());
   for (auto it = competition.begin(); it != competition.end(); ++it) {
     const std::string& name = it.key();
     if (name != "teams" && name != "anglers" && name != "days" && name != "drawOrder" &&
@@ -140,6 +154,7 @@ void addHead(ChangeMap& map, Json& whole, Json& competition, Json draw) {
       rest[name] = std::move(it.value());
   }
   Json meta = Json::object();
+  reserveMembers(meta, 3);
   if (Json* name = field(whole, "name")) meta["name"] = std::move(*name);
   if (Json* createdAt = field(whole, "createdAt")) meta["createdAt"] = std::move(*createdAt);
   meta["competition"] = std::move(rest);
@@ -191,170 +206,214 @@ CompetitionRecord recordHead(const CompetitionRecord& record) {
   return CompetitionRecord{id, name, createdAt, updatedAt, rules, std::move(head), extra, raw};
 }
 
+// Whether the two records give the same `meta` and `rules`: everything but the id, the time of the
+// last change and the competition's lists is equal. Binding every member, as recordHead does.
+bool sameHead(const CompetitionRecord& a, const CompetitionRecord& b) {
+  const auto& [aId, aName, aCreatedAt, aUpdatedAt, aRules, aCompetition, aExtra, aRaw] = a;
+  const auto& [bId, bName, bCreatedAt, bUpdatedAt, bRules, bCompetition, bExtra, bRaw] = b;
+  const auto& [aCName, aSection, aDivision, aLevel, aDates, aVenue, aOrganisers, aOfficials,
+               aCancelled, aPublish, aTeams, aAnglers, aDays, aDrawOrder, aHeavyFish, aCExtra,
+               aCRaw] = aCompetition;
+  const auto& [bCName, bSection, bDivision, bLevel, bDates, bVenue, bOrganisers, bOfficials,
+               bCancelled, bPublish, bTeams, bAnglers, bDays, bDrawOrder, bHeavyFish, bCExtra,
+               bCRaw] = bCompetition;
+  return aName == bName && aCreatedAt == bCreatedAt && aExtra == bExtra && aRaw == bRaw &&
+         aCName == bCName && aSection == bSection && aDivision == bDivision && aLevel == bLevel &&
+         aDates == bDates && aVenue == bVenue && aOrganisers == bOrganisers &&
+         aOfficials == bOfficials && aCancelled == bCancelled && aPublish == bPublish &&
+         aCExtra == bCExtra && aCRaw == bCRaw && aRules == bRules;
+}
+
+// Whether the two days give the same `day:<n>`: equal in all but their four keyed maps.
+bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
+  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
+               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
+  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
+               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
+  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
+         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
+         aDisqualified == bDisqualified && aSubZones == bSubZones;
+}
+
+// The day's number as its keys write it, for a day that does not keep its number apart.
+std::string dayKey(const CompetitionDay& day) {
+  const Json number = *json_codec::Int::write(day.day);
+  return keyPart(&number);
+}
+
+// The day numbers as their keys write them, when no day keeps its number apart and none repeats.
+bool keyedByDayNumbers(const std::vector<CompetitionDay>& days, std::vector<std::string>& numbers) {
+  numbers.clear();
+  numbers.reserve(days.size());
+  for (const CompetitionDay& day : days) {
+    if (keptApart(day.extra, day.raw, "day")) return false;
+    numbers.push_back(dayKey(day));
+  }
+  std::vector<std::string_view> sorted(numbers.begin(), numbers.end());
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+const CompetitionDay* dayNumbered(const std::vector<CompetitionDay>& days,
+                                  const std::vector<std::string>& numbers, std::string_view n) {
+  for (std::size_t i = 0; i < days.size(); ++i)
+    if (numbers[i] == n) return &days[i];
+  return nullptr;
+}
+
+// The map of another record flattened without a previous map, whose values are handed over for
+// the pieces that are equal in both records: equal typed pieces write equal JSON, so the value is
+// moved rather than written again. A value is handed over only where the key can have come from
+// that one piece alone.
+class PieceDonor {
+ public:
+  PieceDonor(const CompetitionRecord& base, ChangeMap& baseMap) : m_base(base), m_map(baseMap) {
+    m_daysKeyed = keyedByDayNumbers(base.competition.days, m_dayNumbers);
+  }
+
+  const CompetitionRecord& base() const { return m_base; }
+
+  // The value under key, or null when the map lacks it.
+  Json take(std::string_view key) { return m_map.take(key); }
+
+  // The value of the list item at index when the base's item there is equal; null otherwise. The
+  // order number shows that the value came from that item and not from a later one of its id.
+  template <class Item>
+  Json takeItem(const char* kind, const std::vector<Item>& baseItems, const Item& item,
+                std::size_t index) {
+    if (index >= baseItems.size() || keptApart(item.extra, item.raw, "id") ||
+        !(baseItems[index] == item))
+      return Json();
+    Json value = take(std::string(kind) + ':' + item.id);
+    const Json* order = field(std::as_const(value), "_o");
+    if (!order || !order->is_number() || order->get<double>() != static_cast<double>(index))
+      return Json();
+    return value;
+  }
+
+  // The base's day with the key number n; null when the base's days may share a number.
+  const CompetitionDay* dayNumber(std::string_view n, std::size_t at) const {
+    if (!m_daysKeyed) return nullptr;
+    const auto& days = m_base.competition.days;
+    if (at < days.size() && m_dayNumbers[at] == n) return &days[at];
+    return dayNumbered(days, m_dayNumbers, n);
+  }
+
+ private:
+  const CompetitionRecord& m_base;
+  ChangeMap& m_map;
+  bool m_daysKeyed = false;
+  std::vector<std::string> m_dayNumbers;
+};
+
 template <class Codec, class T>
-void addEntries(ChangeMap& map, const std::string& prefix, const ObjectMap<T>& entries) {
+void addEntries(ChangeMap& map, const std::string& prefix, const ObjectMap<T>& entries,
+                const ObjectMap<T>* donorEntries, PieceDonor* donor) {
   for (const auto& [key, x] : entries) {
+    std::string entryKey = prefix + key;
+    if (donorEntries) {
+      if (const T* old = donorEntries->find(key); old && *old == x) {
+        if (Json value = donor->take(entryKey); !value.is_null()) {
+          map.set(std::move(entryKey), std::move(value));
+          continue;
+        }
+      }
+    }
     std::optional<Json> value = Codec::write(x);
-    map.set(prefix + key, value ? std::move(*value) : Json());
+    map.set(std::move(entryKey), value ? std::move(*value) : Json());
   }
 }
 
 template <class Item>
 void addItems(ChangeMap& map, const char* kind, const std::vector<Item>& items,
-              OrderNumbers& orders) {
-  std::size_t index = 0;
-  for (const Item& item : items) addListItem(map, kind, item.toJson(), orders, index++);
+              OrderNumbers& orders, const std::vector<Item>* donorItems, PieceDonor* donor) {
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const Item& item = items[index];
+    if (donorItems) {
+      if (Json value = donor->takeItem(kind, *donorItems, item, index); !value.is_null()) {
+        map.set(std::string(kind) + ':' + item.id, std::move(value));
+        continue;
+      }
+    }
+    addListItem(map, kind, item.toJson(), orders, index);
+  }
 }
 
-ChangeMap flattenPieces(const CompetitionRecord& record, const ChangeMap* previous) {
+// The number of keys the record's map will hold, at most.
+std::size_t keyCount(const Competition& k) {
+  std::size_t count =
+      3 + k.teams.size() + k.anglers.size() + (k.heavyFish ? k.heavyFish->size() : 0);
+  for (const CompetitionDay& day : k.days)
+    count += 1 + day.catches.size() + day.anglerPenalties.size() + day.teamPenalties.size() +
+             day.teamBonus.size();
+  return count;
+}
+
+// The donor, when there is one, gives the pieces equal in its record; without a previous map only,
+// as the order numbers of the two maps must agree.
+ChangeMap flattenPieces(const CompetitionRecord& record, const ChangeMap* previous,
+                        PieceDonor* donor = nullptr) {
   namespace c = json_codec;
   const Competition& k = record.competition;
-  Json whole = recordHead(record).toJson();
-  Json competition = Json::object();
-  if (Json* found = field(whole, "competition"); found && found->is_object())
-    competition = std::move(*found);
-
+  const Competition* donorK = donor ? &donor->base().competition : nullptr;
   ChangeMap map;
-  addHead(map, whole, competition, k.drawOrder ? k.drawOrder->toJson() : Json());
-  OrderNumbers orders(previous);
-  addItems(map, "team", k.teams, orders);
-  addItems(map, "angler", k.anglers, orders);
-  if (k.heavyFish) addItems(map, "heavy", *k.heavyFish, orders);
+  map.reserve(keyCount(k));
 
-  for (const CompetitionDay& day : k.days) {
-    Json layout = day.toJsonWithoutKeyedMaps();
-    const std::string n = addDayLayout(map, layout);
-    addEntries<c::Entity<Catch>>(map, "catch:" + n + ':', day.catches);
-    addEntries<c::Number>(map, "pen:" + n + ':', day.anglerPenalties);
-    addEntries<c::Number>(map, "tpen:" + n + ':', day.teamPenalties);
-    addEntries<c::Bool>(map, "bonus:" + n + ':', day.teamBonus);
+  Json meta;
+  Json rules;
+  if (donor && sameHead(record, donor->base())) {
+    meta = donor->take("meta");
+    rules = donor->take("rules");
+  }
+  const bool drawKept = donorK && donorK->drawOrder == k.drawOrder;
+  Json draw = drawKept ? donor->take("draw") : Json();
+  if (!drawKept || (k.drawOrder && draw.is_null()))
+    draw = k.drawOrder ? k.drawOrder->toJson() : Json();
+  if (meta.is_null() || rules.is_null()) {
+    Json whole = recordHead(record).toJson();
+    Json competition = Json::object();
+    if (Json* found = field(whole, "competition"); found && found->is_object())
+      competition = std::move(*found);
+    addHead(map, whole, competition, std::move(draw));
+  } else {
+    map.set("meta", std::move(meta));
+    map.set("rules", std::move(rules));
+    map.set("draw", std::move(draw));
+  }
+
+  OrderNumbers orders(previous);
+  addItems(map, "team", k.teams, orders, donorK ? &donorK->teams : nullptr, donor);
+  addItems(map, "angler", k.anglers, orders, donorK ? &donorK->anglers : nullptr, donor);
+  if (k.heavyFish) {
+    const auto* donorFish = donorK && donorK->heavyFish ? &*donorK->heavyFish : nullptr;
+    addItems(map, "heavy", *k.heavyFish, orders, donorFish, donor);
+  }
+
+  for (std::size_t at = 0; at < k.days.size(); ++at) {
+    const CompetitionDay& day = k.days[at];
+    // A day whose number is its typed one is matched with the donor's day of that number; its
+    // layout is written only when the donor's differs.
+    const bool typedNumber = !keptApart(day.extra, day.raw, "day");
+    Json layout = typedNumber ? Json() : day.toJsonWithoutKeyedMaps();
+    const std::string n = typedNumber ? dayKey(day) : keyPart(field(std::as_const(layout), "day"));
+    const CompetitionDay* old = donor && typedNumber ? donor->dayNumber(n, at) : nullptr;
+    if (Json kept = old && sameDayLayout(*old, day) ? donor->take("day:" + n) : Json();
+        !kept.is_null()) {
+      map.set("day:" + n, std::move(kept));
+    } else {
+      if (layout.is_null()) layout = day.toJsonWithoutKeyedMaps();
+      addDayLayout(map, layout);
+    }
+    addEntries<c::Entity<Catch>>(map, "catch:" + n + ':', day.catches,
+                                 old ? &old->catches : nullptr, donor);
+    addEntries<c::Number>(map, "pen:" + n + ':', day.anglerPenalties,
+                          old ? &old->anglerPenalties : nullptr, donor);
+    addEntries<c::Number>(map, "tpen:" + n + ':', day.teamPenalties,
+                          old ? &old->teamPenalties : nullptr, donor);
+    addEntries<c::Bool>(map, "bonus:" + n + ':', day.teamBonus, old ? &old->teamBonus : nullptr,
+                        donor);
   }
   return map;
-}
-
-// The day number a key names, as a script's Number() reads plain decimal text.
-std::optional<double> dayNumber(std::string_view id) {
-  double n = 0;
-  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), n);
-  if (error != std::errc() || end != id.data() + id.size() || !std::isfinite(n)) return std::nullopt;
-  return n;
-}
-
-// A team, angler or heavy fish of the map, read in place: the map outlives the rebuild.
-struct Ordered {
-  double order;
-  std::string id;
-  const Json* value;
-};
-
-void sortByOrder(std::vector<Ordered>& items) {
-  std::optional<QCollator> collator;  // only entries with equal _o need it
-  std::stable_sort(items.begin(), items.end(), [&](const Ordered& a, const Ordered& b) {
-    if (a.order != b.order) return a.order < b.order;
-    if (!collator) collator.emplace(QLocale(QLocale::English, QLocale::SouthAfrica));
-    return collator->compare(QString::fromStdString(a.id), QString::fromStdString(b.id)) < 0;
-  });
-}
-
-Json jsonList(const std::vector<Ordered>& items) {
-  Json list = Json::array();
-  for (const Ordered& item : items) {
-    list.push_back(*item.value);
-    if (list.back().is_object()) list.back().erase("_o");
-  }
-  return list;
-}
-
-// The entities of a sorted list, read as the record's reader reads a list of objects; nullopt when
-// an item is no object, which the reader keeps as it came and only the JSON way reproduces. `_o`
-// is read as an unknown field and dropped, as if it had never been there.
-template <class E>
-std::optional<std::vector<E>> entityList(const std::vector<Ordered>& items) {
-  std::vector<E> out;
-  out.reserve(items.size());
-  for (const Ordered& item : items) {
-    if (!item.value->is_object()) return std::nullopt;
-    E entity = E::fromJson(*item.value);
-    entity.extra.erase("_o");
-    out.push_back(std::move(entity));
-  }
-  return out;
-}
-
-// An object built key by key from values of the map, read in place: a key set again keeps its
-// place and takes the later value, found without the linear search of a JSON object's lookup. The
-// keys are views into the map, which outlives the builder.
-class ObjectBuilder {
- public:
-  void set(std::string_view key, const Json* value) {
-    const std::uint32_t hash = KeyIndex::hashKey(key);
-    const std::ptrdiff_t at =
-        m_index.findWhere(hash, [&](std::size_t i) { return m_items[i].first == key; });
-    if (at >= 0) {
-      m_items[static_cast<std::size_t>(at)].second = value;
-      return;
-    }
-    m_index.add(hash, m_items.size());
-    m_items.emplace_back(key, value);
-  }
-  void reset() {
-    m_items.clear();
-    m_index.clear();
-  }
-  const std::vector<std::pair<std::string_view, const Json*>>& items() const { return m_items; }
-  Json take() {
-    Json out = Json::object();
-    auto& members = out.get_ref<Json::object_t&>();
-    members.reserve(m_items.size());
-    for (const auto& [key, value] : m_items) appendMember(members, std::string(key), *value);
-    reset();
-    return out;
-  }
-
- private:
-  std::vector<std::pair<std::string_view, const Json*>> m_items;
-  KeyIndex m_index;
-};
-
-struct DayParts {
-  Json fields;
-  ObjectBuilder maps[std::size(kDayMaps)];
-};
-
-Json emptyDay(double n) {
-  return Json{{"day", orderNumber(n)},          {"subZones", Json::array()},
-              {"catches", Json::object()},      {"anglerPenalties", Json::object()},
-              {"teamPenalties", Json::object()}, {"teamBonus", Json::object()}};
-}
-
-// The keyed map as the record's reader reads it; false when a value would not read back as it
-// stands, which the reader keeps as it came and only the JSON way reproduces.
-template <class Codec, class T>
-bool readMap(const ObjectBuilder& builder, ObjectMap<T>& out) {
-  std::vector<typename ObjectMap<T>::Entry> entries;
-  entries.reserve(builder.items().size());
-  for (const auto& [key, value] : builder.items()) {
-    T x = Codec::read(value);
-    if (!json_codec::readsBackAs<Codec>(*value, x)) return false;
-    entries.emplace_back(key, std::move(x));
-  }
-  out = ObjectMap<T>::fromDistinctEntries(std::move(entries));
-  return true;
-}
-
-// The day from its fields and maps: read straight into the typed maps when every value reads
-// back, else through the day's whole JSON.
-CompetitionDay readDay(DayParts& parts) {
-  namespace c = json_codec;
-  CompetitionDay day = CompetitionDay::fromJson(parts.fields);  // its maps still empty objects
-  if (readMap<c::Entity<Catch>>(parts.maps[0], day.catches) &&
-      readMap<c::Number>(parts.maps[1], day.anglerPenalties) &&
-      readMap<c::Number>(parts.maps[2], day.teamPenalties) &&
-      readMap<c::Bool>(parts.maps[3], day.teamBonus))
-    return day;
-  for (std::size_t i = 0; i < std::size(kDayMaps); ++i)
-    parts.fields[kDayMaps[i][0]] = parts.maps[i].take();
-  return CompetitionDay::fromJson(parts.fields);
 }
 
 }  // namespace
@@ -362,6 +421,15 @@ CompetitionDay readDay(DayParts& parts) {
 ChangeMap flattenRecord(const CompetitionRecord& record, const ChangeMap* previous) {
   if (writesPieceByPiece(record)) return flattenPieces(record, previous);
   return flattenRecordJson(record.toJson(), previous);
+}
+
+ChangeMap flattenRecordReusing(const CompetitionRecord& record, const CompetitionRecord& base,
+                               ChangeMap&& baseMap) {
+  if (!writesPieceByPiece(record)) return flattenRecordJson(record.toJson());
+  // The base's map holds what its typed pieces write only when it too was written piece by piece.
+  if (!writesPieceByPiece(base)) return flattenPieces(record, nullptr);
+  PieceDonor donor(base, baseMap);
+  return flattenPieces(record, nullptr, &donor);
 }
 
 ChangeMap flattenRecordJson(Json whole, const ChangeMap* previous) {
@@ -392,141 +460,6 @@ ChangeMap flattenRecordJson(Json whole, const ChangeMap* previous) {
   return map;
 }
 
-namespace {
-
-// The map's value, moved out when the map is the caller's to consume.
-Json valueOf(const Json& value, bool steal) {
-  // Only reached with steal for a map passed as an rvalue, which is not const.
-  return steal ? std::move(const_cast<Json&>(value)) : value;
-}
-
-// A key's kind, id and sub as parseChangeKey gives them, as views into the key.
-struct KeyView {
-  std::string_view kind;
-  std::string_view id;
-  std::string_view sub;
-};
-
-KeyView viewKey(std::string_view key) {
-  KeyView parts;
-  const auto first = key.find(':');
-  parts.kind = key.substr(0, first);
-  if (first == std::string_view::npos) return parts;
-  const std::string_view rest = key.substr(first + 1);
-  if (parts.kind == "team" || parts.kind == "angler" || parts.kind == "heavy") {
-    parts.id = rest;
-    return parts;
-  }
-  const auto second = rest.find(':');
-  parts.id = rest.substr(0, second);
-  if (second != std::string_view::npos) parts.sub = rest.substr(second + 1);
-  return parts;
-}
-
-std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap& map,
-                                         const std::string& updatedAt, bool steal) {
-  const Json* meta = map.find("meta");
-  const Json* rules = map.find("rules");
-  if (!meta || !rules) return std::nullopt;
-
-  std::vector<Ordered> teams;
-  std::vector<Ordered> anglers;
-  std::vector<Ordered> heavyFish;
-  std::map<double, DayParts> days;
-
-  for (const auto& entry : map) {
-    const KeyView key = viewKey(entry.key);
-    std::vector<Ordered>* list = key.kind == "team"     ? &teams
-                                 : key.kind == "angler" ? &anglers
-                                 : key.kind == "heavy"  ? &heavyFish
-                                                        : nullptr;
-    if (list) {
-      list->push_back({orderOf(&entry.value).value_or(0), std::string(key.id), &entry.value});
-      continue;
-    }
-    const bool isDay = key.kind == "day";
-    const std::size_t mapIndex = dayMapIndex(key.kind, 1);
-    if (!isDay && mapIndex == std::size(kDayMaps)) continue;
-    // A key whose day is no number names no day; it cannot be placed and is left out.
-    const auto n = dayNumber(key.id);
-    if (!n) continue;
-    auto [at, created] = days.try_emplace(*n);
-    DayParts& day = at->second;
-    if (created) day.fields = emptyDay(*n);
-    if (!isDay) {
-      day.maps[mapIndex].set(key.sub, &entry.value);
-    } else if (entry.value.is_object()) {
-      for (auto it = entry.value.begin(); it != entry.value.end(); ++it) {
-        const std::size_t fieldMap = dayMapIndex(it.key(), 0);
-        if (fieldMap == std::size(kDayMaps)) {
-          day.fields[it.key()] = valueOf(it.value(), steal);
-          continue;
-        }
-        // A whole map in the day's own value replaces what that map held so far.
-        day.maps[fieldMap].reset();
-        if (it.value().is_object())
-          for (auto item = it.value().begin(); item != it.value().end(); ++item)
-            day.maps[fieldMap].set(item.key(), &item.value());
-      }
-    }
-  }
-
-  // The lists and days are read into their types directly; the record's reader then sees them
-  // empty and reads only the rest. A list holding something other than objects goes the JSON
-  // way, so the reader keeps it as it does any stored value of the wrong shape.
-  Json competition = Json::object();
-  if (const Json* name = field(*meta, "name")) competition["name"] = *name;
-  if (const Json* fields = field(*meta, "competition"); fields && fields->is_object())
-    for (auto it = fields->begin(); it != fields->end(); ++it)
-      competition[it.key()] = valueOf(it.value(), steal);
-  sortByOrder(teams);
-  sortByOrder(anglers);
-  sortByOrder(heavyFish);
-  auto typedTeams = entityList<Team>(teams);
-  auto typedAnglers = entityList<Angler>(anglers);
-  auto typedHeavyFish = entityList<HeavyFish>(heavyFish);
-  competition["teams"] = typedTeams ? Json::array() : jsonList(teams);
-  competition["anglers"] = typedAnglers ? Json::array() : jsonList(anglers);
-  competition["days"] = Json::array();
-  if (const Json* draw = map.find("draw")) competition["drawOrder"] = valueOf(*draw, steal);
-  if (!heavyFish.empty()) {
-    if (typedHeavyFish)
-      competition.erase("heavyFish");
-    else
-      competition["heavyFish"] = jsonList(heavyFish);
-  }
-
-  Json json = Json::object();
-  json["id"] = id;
-  if (const Json* name = field(*meta, "name")) json["name"] = *name;
-  if (const Json* createdAt = field(*meta, "createdAt")) json["createdAt"] = *createdAt;
-  json["updatedAt"] = updatedAt;
-  json["rules"] = valueOf(*rules, steal);
-  json["competition"] = std::move(competition);
-  CompetitionRecord record = CompetitionRecord::fromJson(json);
-
-  Competition& k = record.competition;
-  if (typedTeams) k.teams = std::move(*typedTeams);
-  if (typedAnglers) k.anglers = std::move(*typedAnglers);
-  if (typedHeavyFish && !typedHeavyFish->empty()) k.heavyFish = std::move(*typedHeavyFish);
-  k.days.reserve(days.size());
-  for (auto& [n, day] : days) k.days.push_back(readDay(day));
-  return record;
-}
-
-}  // namespace
-
-std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const ChangeMap& map,
-                                               const std::string& updatedAt) {
-  return rebuild(id, map, updatedAt, false);
-}
-
-std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&& map,
-                                               const std::string& updatedAt) {
-  return rebuild(id, map, updatedAt, true);
-}
-
-
 // ---- comparing two typed records piece by piece ----
 
 namespace {
@@ -549,49 +482,6 @@ bool hasId(const std::vector<std::string_view>& sortedIds, std::string_view id) 
   return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
 }
 
-// The day numbers as their keys write them, when no day keeps its number apart and none repeats.
-bool keyedByDayNumbers(const std::vector<CompetitionDay>& days, std::vector<std::string>& numbers) {
-  numbers.clear();
-  numbers.reserve(days.size());
-  for (const CompetitionDay& day : days) {
-    if (keptApart(day.extra, day.raw, "day")) return false;
-    const Json number = *json_codec::Int::write(day.day);
-    numbers.push_back(keyPart(&number));
-  }
-  std::vector<std::string_view> sorted(numbers.begin(), numbers.end());
-  std::sort(sorted.begin(), sorted.end());
-  return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
-}
-
-// Whether the two records give the same `meta` and `rules`: everything but the id, the time of the
-// last change and the competition's lists is equal. Binding every member, as recordHead does.
-bool sameHead(const CompetitionRecord& a, const CompetitionRecord& b) {
-  const auto& [aId, aName, aCreatedAt, aUpdatedAt, aRules, aCompetition, aExtra, aRaw] = a;
-  const auto& [bId, bName, bCreatedAt, bUpdatedAt, bRules, bCompetition, bExtra, bRaw] = b;
-  const auto& [aCName, aSection, aDivision, aLevel, aDates, aVenue, aOrganisers, aOfficials,
-               aCancelled, aPublish, aTeams, aAnglers, aDays, aDrawOrder, aHeavyFish, aCExtra,
-               aCRaw] = aCompetition;
-  const auto& [bCName, bSection, bDivision, bLevel, bDates, bVenue, bOrganisers, bOfficials,
-               bCancelled, bPublish, bTeams, bAnglers, bDays, bDrawOrder, bHeavyFish, bCExtra,
-               bCRaw] = bCompetition;
-  return aName == bName && aCreatedAt == bCreatedAt && aExtra == bExtra && aRaw == bRaw &&
-         aCName == bCName && aSection == bSection && aDivision == bDivision && aLevel == bLevel &&
-         aDates == bDates && aVenue == bVenue && aOrganisers == bOrganisers &&
-         aOfficials == bOfficials && aCancelled == bCancelled && aPublish == bPublish &&
-         aCExtra == bCExtra && aCRaw == bCRaw && aRules == bRules;
-}
-
-// Whether the two days give the same `day:<n>`: equal in all but their four keyed maps.
-bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
-  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
-               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
-  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
-               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
-  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
-         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
-         aDisqualified == bDisqualified && aSubZones == bSubZones;
-}
-
 // The position of the item with the id: where it stands in the other list when that matches, else
 // found by search (the lists are short beside the record's keyed maps).
 template <class Item>
@@ -599,13 +489,6 @@ const Item* sameIdIn(const std::vector<Item>& items, std::size_t at, const std::
   if (at < items.size() && items[at].id == id) return &items[at];
   for (const Item& item : items)
     if (item.id == id) return &item;
-  return nullptr;
-}
-
-const CompetitionDay* dayNumbered(const std::vector<CompetitionDay>& days,
-                                  const std::vector<std::string>& numbers, std::string_view n) {
-  for (std::size_t i = 0; i < days.size(); ++i)
-    if (numbers[i] == n) return &days[i];
   return nullptr;
 }
 
@@ -640,6 +523,7 @@ class PieceDiff {
     compareList("heavy", m_before.competition.heavyFish ? *m_before.competition.heavyFish
                                                         : m_noHeavyFish,
                 m_after.competition.heavyFish ? *m_after.competition.heavyFish : m_noHeavyFish);
+    m_unchangedDays.assign(m_after.competition.days.size(), false);
     for (std::size_t i = 0; i < m_after.competition.days.size(); ++i) compareDay(i);
     for (const auto& entry : m_beforeMap) {
       const auto kept = afterHolds(entry.key);
@@ -706,7 +590,10 @@ class PieceDiff {
     const CompetitionDay& day = m_after.competition.days[at];
     const std::string& n = m_afterDays[at];
     const CompetitionDay* old = dayNumbered(m_before.competition.days, m_beforeDays, n);
-    if (old && *old == day) return;
+    if (old && *old == day) {
+      m_unchangedDays[at] = true;
+      return;
+    }
     if (!old || !sameDayLayout(*old, day)) {
       ChangeMap one;
       Json layout = day.toJsonWithoutKeyedMaps();
@@ -737,6 +624,10 @@ class PieceDiff {
       const double* x = entries.find(parts.sub);
       return x && std::isfinite(*x);
     };
+    // A day equal in both records holds every key it had.
+    if (day && m_unchangedDays[static_cast<std::size_t>(day - a.days.data())] &&
+        dayMapIndex(parts.kind, 1) != std::size(kDayMaps))
+      return true;
     if (parts.kind == "catch") return day && day->catches.contains(parts.sub);
     if (parts.kind == "pen") return day && holdsNumber(day->anglerPenalties);
     if (parts.kind == "tpen") return day && holdsNumber(day->teamPenalties);
@@ -753,6 +644,7 @@ class PieceDiff {
   std::vector<std::string_view> m_afterHeavyFish;
   std::vector<std::string> m_beforeDays;
   std::vector<std::string> m_afterDays;
+  std::vector<bool> m_unchangedDays;  // by the after record's day
   bool m_sameHead = false;
   ChangeMap m_afterHead;
   std::optional<OrderNumbers> m_orders;

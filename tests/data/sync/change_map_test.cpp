@@ -386,5 +386,24 @@ TEST(ChangeMap, ManyRemovalsKeepOrderAndLookups) {
   EXPECT_EQ(last, "k0");
 }
 
+// A taken key is gone at once though its slot waits for a later erase to reclaim it: counting,
+// look-ups and order must not see it, before that erase or after.
+TEST(ChangeMap, TakenKeysAreGoneAndTheirValuesHandedOver) {
+  ChangeMap map;
+  for (int i = 0; i < 200; ++i) map.set("k" + std::to_string(i), i);
+  for (int i = 0; i < 200; i += 2) EXPECT_EQ(map.take("k" + std::to_string(i)), i);
+  EXPECT_TRUE(map.take("k0").is_null());
+  EXPECT_EQ(map.size(), 100u);
+  map.erase("k1");
+  map.set("k0", 0);
+  std::vector<std::string> keys;
+  for (const auto& entry : map) keys.push_back(entry.key);
+  EXPECT_EQ(keys.size(), map.size());
+  EXPECT_EQ(keys.front(), "k3");
+  EXPECT_EQ(keys.back(), "k0");
+  EXPECT_EQ(*map.find("k199"), 199);
+  EXPECT_FALSE(map.contains("k198"));
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,15 +34,15 @@ Team team(const char* id, const char* name) {
   return t;
 }
 
-// Comparing the typed records must give exactly the changes, values and order included, that
-// comparing their whole maps gives: the outbox and the merge are built from them.
-TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
-  using Edit = void (*)(CompetitionRecord&);
-  struct Case {
-    const char* name;
-    Edit edit;
-  };
-  const Case edits[] = {
+using Edit = void (*)(CompetitionRecord&);
+struct Case {
+  const char* name;
+  Edit edit;
+};
+
+// Edits of the sample, from none to every kind of piece, and ones that repeat a key.
+std::vector<Case> edits() {
+  return {
       {"nothing", [](CompetitionRecord&) {}},
       {"time of the last change", [](CompetitionRecord& r) { r.updatedAt = "2026-01-01T00:00:00.000Z"; }},
       {"team moved in its list",
@@ -70,6 +71,13 @@ TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
       {"catch weighed to the same value",
        [](CompetitionRecord& r) { r.competition.days[0].catches.find("a1")->weightKg = 2.345; }},
       {"first catch of an angler", [](CompetitionRecord& r) { r.competition.days[1].catches.set("a4", Catch{1, 0.25, {}, Json::object(), {}}); }},
+      {"catch put back at the end of its day",
+       [](CompetitionRecord& r) {
+         auto& catches = r.competition.days[0].catches;
+         const Catch kept = *catches.find("a1");
+         catches.erase("a1");
+         catches.set("a1", kept);
+       }},
       {"catch removed", [](CompetitionRecord& r) { r.competition.days[0].catches.erase("a1"); }},
       {"penalty cleared and a team penalty set",
        [](CompetitionRecord& r) {
@@ -106,11 +114,16 @@ TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
       {"two teams with one id", [](CompetitionRecord& r) { r.competition.teams.push_back(team("t2", "Natal B")); }},
       {"two days with one number", [](CompetitionRecord& r) { r.competition.days[1].day = 1; }},
   };
-  struct Base {
-    const char* name;
-    CompetitionRecord record;
-  };
-  const Base bases[] = {
+}
+
+struct Base {
+  const char* name;
+  CompetitionRecord record;
+};
+
+// Records as loaded, with unknown keys, values that do not read back, a missing required key.
+std::vector<Base> bases() {
+  return {
       {"as loaded", sampleRecord()},
       {"team id stored as a number",
        diffSampleWith(R"({"competition":{"teams":[{"id":7,"name":"Seven"},{"id":"t2"}]}})")},
@@ -122,21 +135,54 @@ TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
       {"day without its number", diffSampleWith(R"({"competition":{"days":[{"subZones":[]},{"day":2}]}})")},
       {"without rules", diffSampleWith(R"({"rules":null})")},
   };
-  for (const auto& base : bases) {
+}
+
+// The record after the edit, or nullopt when the base lacks what the edit changes.
+std::optional<CompetitionRecord> editedCopy(const Base& base, const Case& c) {
+  CompetitionRecord edited = base.record;
+  if (edited.competition.teams.size() < 2 || edited.competition.days.size() < 2 ||
+      !edited.competition.heavyFish || !edited.competition.drawOrder) {
+    ADD_FAILURE() << base.name << " lacks what the edits change";
+    return std::nullopt;
+  }
+  if (!edited.competition.days[0].catches.contains("a1") ||
+      !edited.competition.days[1].catches.contains("a2")) {
+    if (std::string(c.name).find("catch") != std::string::npos) return std::nullopt;
+  }
+  c.edit(edited);
+  return edited;
+}
+
+// Comparing the typed records must give exactly the changes, values and order included, that
+// comparing their whole maps gives: the outbox and the merge are built from them.
+TEST(RecordDiff, GivesTheChangesOfTheWholeMaps) {
+  for (const auto& base : bases()) {
     const ChangeMap baseMap = flattenRecord(base.record);
-    for (const auto& c : edits) {
-      CompetitionRecord edited = base.record;
-      if (edited.competition.teams.size() < 2 || edited.competition.days.size() < 2 ||
-          !edited.competition.heavyFish || !edited.competition.drawOrder)
-        FAIL() << base.name << " lacks what the edits change";
-      if (!edited.competition.days[0].catches.contains("a1") ||
-          !edited.competition.days[1].catches.contains("a2")) {
-        if (std::string(c.name).find("catch") != std::string::npos) continue;
-      }
-      c.edit(edited);
-      EXPECT_EQ(describe(diffRecords(base.record, baseMap, edited)),
-                describe(diffChangeMaps(baseMap, flattenRecord(edited, &baseMap))))
+    for (const auto& c : edits()) {
+      const auto edited = editedCopy(base, c);
+      if (!edited) continue;
+      EXPECT_EQ(describe(diffRecords(base.record, baseMap, *edited)),
+                describe(diffChangeMaps(baseMap, flattenRecord(*edited, &baseMap))))
           << base.name << ", " << c.name;
+    }
+  }
+}
+
+std::string describe(const ChangeMap& map) { return toJsonText(map.toJson()); }
+
+// A record's map built with the values of another record's map must be the map flattening gives,
+// keys, order numbers and key order included, whichever of the two records donates.
+TEST(RecordDiff, FlatteningWithAnotherRecordsMapGivesTheRecordsOwnMap) {
+  for (const auto& base : bases()) {
+    for (const auto& c : edits()) {
+      const auto edited = editedCopy(base, c);
+      if (!edited) continue;
+      EXPECT_EQ(describe(flattenRecordReusing(*edited, base.record, flattenRecord(base.record))),
+                describe(flattenRecord(*edited)))
+          << base.name << ", " << c.name;
+      EXPECT_EQ(describe(flattenRecordReusing(base.record, *edited, flattenRecord(*edited))),
+                describe(flattenRecord(base.record)))
+          << base.name << ", " << c.name << ", reversed";
     }
   }
 }

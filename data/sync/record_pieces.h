@@ -1,0 +1,42 @@
+// What flattening a record into its change map and rebuilding it from one both need: the JSON
+// look-ups, the order numbers and the names of the keys.
+#pragma once
+
+#include "core/model/json.h"
+
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+namespace kelvora::record_pieces {
+
+// The member of an object; null when the value is no object or lacks it.
+const Json* field(const Json& object, const char* name);
+Json* field(Json& object, const char* name);
+
+// An order number `_o` as the map holds it: whole numbers as integers.
+Json orderNumber(double order);
+// The `_o` of a map value, when it is a number.
+std::optional<double> orderOf(const Json* value);
+
+// A day's four keyed maps: the day's field and the kind of key each entry gets.
+inline constexpr const char* kDayMaps[][2] = {{"catches", "catch"},
+                                              {"anglerPenalties", "pen"},
+                                              {"teamPenalties", "tpen"},
+                                              {"teamBonus", "bonus"}};
+
+// The map's index in kDayMaps by its field name (column 0) or key kind (column 1); past the end
+// when it is none of them.
+std::size_t dayMapIndex(std::string_view name, int column);
+
+// A key's kind, id and sub as parseChangeKey gives them, as views into the key.
+struct KeyView {
+  std::string_view kind;
+  std::string_view id;
+  std::string_view sub;
+};
+
+KeyView viewKey(std::string_view key);
+
+}  // namespace kelvora::record_pieces
