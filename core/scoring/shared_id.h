@@ -24,7 +24,6 @@ class SharedId {
     return *this;
   }
   SharedId& operator=(std::string id);
-  SharedId& operator=(const char* id) { return *this = std::string(id); }
   SharedId& operator=(const std::optional<std::string>& id);
 
   bool has_value() const { return m_id != nullptr; }
@@ -36,7 +35,6 @@ class SharedId {
   std::string value_or(std::string_view fallback) const {
     return m_id ? *m_id : std::string(fallback);
   }
-  std::optional<std::string> get() const { return m_id ? std::optional<std::string>(*m_id) : std::nullopt; }
 
   // Equal ids are equal whether they share their text or not.
   friend bool operator==(const SharedId& a, const SharedId& b) {

@@ -9,13 +9,13 @@
 
 namespace kelvora {
 
-// diffChangeMaps(beforeMap, flattenRecord(after, &beforeMap)) where beforeMap is
-// flattenRecord(before); pieces equal in both typed records are passed over without writing them.
 // flattenRecord(record), with the values of the pieces equal in `base` moved out of baseMap
 // (flattenRecord(base)) instead of written again; baseMap is left with what was not taken.
 ChangeMap flattenRecordReusing(const CompetitionRecord& record, const CompetitionRecord& base,
                                ChangeMap&& baseMap);
 
+// diffChangeMaps(beforeMap, flattenRecord(after, &beforeMap)) where beforeMap is
+// flattenRecord(before); pieces equal in both typed records are passed over without writing them.
 std::vector<ChangeItem> diffRecords(const CompetitionRecord& before, const ChangeMap& beforeMap,
                                     const CompetitionRecord& after);
 
