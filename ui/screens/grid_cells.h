@@ -28,4 +28,19 @@ QLabel* plainLabel(const QString& text = {}, Qt::Alignment align = Qt::AlignLeft
 // Semi-bold: the figures that matter most in a row.
 void makeStrong(QWidget* widget);
 
+// A name that gives way when a wide grid is short of room: cut with an ellipsis, whole in its
+// tool tip and to assistive technology.
+class ElidedLabel : public QLabel {
+public:
+  ElidedLabel();
+  QSize minimumSizeHint() const override;
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  bool elided() const;
+};
+
 }  // namespace kelvora::grid

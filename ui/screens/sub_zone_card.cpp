@@ -21,12 +21,14 @@ namespace kelvora {
 
 namespace {
 
-// Room for "12.345" with a narrow padding: a crowded card must fit 1024 pixels.
+// Room for "12.345", and for a three-digit count, with a narrow padding: a crowded card of four
+// column pairs must fit 1024 pixels.
 constexpr int kFieldWidth = 60;
+constexpr int kCountFieldWidth = 42;
 
-NumberInput* cardField(const QString& label) {
+NumberInput* cardField(const QString& label, int width = kFieldWidth) {
   auto* field = new NumberInput;
-  field->setFixedWidth(kFieldWidth);
+  field->setFixedWidth(width);
   field->setStyleSheet(QStringLiteral("padding-left: 3px; padding-right: 3px;"));
   field->setLabel(label);
   return field;
@@ -233,7 +235,7 @@ void SubZoneCard::buildRow(const ScoreCardRowShape& shape, const Translate& t) {
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
       const std::string columnId = m_columns[i].id;
       const QString prefix = m_columns.size() >= 2 ? m_columns[i].name + QLatin1Char(' ') : QString();
-      NumberInput* fish = cardField(prefix + t(TextKey::fish));
+      NumberInput* fish = cardField(prefix + t(TextKey::fish), kCountFieldWidth);
       fish->setInteger(true);
       NumberInput* weight = cardField(prefix + t(TextKey::weight));
       const std::string entrant = row.entrantId;
@@ -277,9 +279,9 @@ void SubZoneCard::buildRow(const ScoreCardRowShape& shape, const Translate& t) {
     case SlotKind::Angler: {
       Row& row = addRow(false, shape.anglerId);
       cell(row, plainLabel(qs(shape.peg)), 0);
-      row.name = plainLabel();
+      row.name = new grid::ElidedLabel;
       cell(row, row.name, 1);
-      row.team = plainLabel();
+      row.team = new grid::ElidedLabel;
       cell(row, row.team, 2);
       if (m_showHelper) {
         row.helper = plainLabel();
@@ -289,7 +291,7 @@ void SubZoneCard::buildRow(const ScoreCardRowShape& shape, const Translate& t) {
       row.catchPoints = points(row, trailing);
       row.adjusted = points(row, trailing + 1);
       row.zonePoints = points(row, trailing + 2);
-      row.penalty = cardField(t(TextKey::penalty));
+      row.penalty = cardField(t(TextKey::penalty), kCountFieldWidth);
       connect(row.penalty, &NumberInput::valueEdited, this, [this, id = shape.anglerId](double value) {
         if (m_edits.penaltyEdited) m_edits.penaltyEdited(id, value);
       });

@@ -67,20 +67,34 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   int x = area.x();
   int y = area.y();
   int lineHeight = 0;
+  struct Placed {
+    QLayoutItem* item;
+    QRect cell;
+  };
+  QList<Placed> line;
+  // A line's items share its middle, so a check box sits level with the buttons beside it.
+  const auto finishLine = [&] {
+    if (apply)
+      for (const Placed& placed : line)
+        placed.item->setGeometry(placed.cell.translated(0, (lineHeight - placed.cell.height()) / 2));
+    line.clear();
+  };
   for (QLayoutItem* item : items()) {
     if (item->isEmpty()) continue;
     const QSize hint = item->sizeHint();
     const int width = std::min(hint.width(), std::max(area.width(), 1));
     if (x > area.x() && x + width > area.x() + area.width()) {
+      finishLine();
       x = area.x();
       y += lineHeight + spacing();
       lineHeight = 0;
     }
     const int height = itemHeight(item, width);
-    if (apply) item->setGeometry(QRect(x, y, width, height));
+    line.append({item, QRect(x, y, width, height)});
     x += width + spacing();
     lineHeight = std::max(lineHeight, height);
   }
+  finishLine();
   const QMargins m = contentsMargins();
   return y + lineHeight - area.y() + m.top() + m.bottom();
 }
