@@ -12,6 +12,8 @@
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,8 @@ TEST(ScoreCardsGallery, CrowdedDayInBothThemesAndLanguages) {
                                .arg(crowded ? QStringLiteral("crowded") : QStringLiteral("two-columns"), themeName(theme),
                                     languageCode(lang));
       test::lookAt(tab, name);
+      // Every column of the card is in sight at 1024 pixels, without scrolling sideways.
+      EXPECT_EQ(tab.scrollArea()->horizontalScrollBar()->maximum(), 0) << name.toStdString();
       tab.resize(1280, 800);
       QApplication::processEvents();
       test::expectTextsFit(tab, name + QStringLiteral("-1280"));
