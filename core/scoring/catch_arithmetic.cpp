@@ -28,6 +28,54 @@ bool overLimit(const CatchGroup& column, double fish) {
   return column.maxFish && fish > static_cast<double>(*column.maxFish);
 }
 
+// groupTotals on a catch given by its parts.
+GroupTotals columnOf(const RuleSet& rules, double fish, double weightKg, const ColumnList* groups,
+                     std::string_view columnId) {
+  if (!hasCatchGroups(rules)) return {fish, weightKg};
+  if (groups) {
+    const GroupTotals* column = findColumn(*groups, columnId);
+    return column ? *column : GroupTotals{};
+  }
+  if (columnId == columns(rules).back().id) return {fish, weightKg};
+  return {};
+}
+
+bool anyOverLimit(const RuleSet& rules, double fish, double weightKg, const ColumnList* groups) {
+  for (const CatchGroup& column : columns(rules))
+    if (column.maxFish && overLimit(column, columnOf(rules, fish, weightKg, groups, column.id).fish))
+      return true;
+  return false;
+}
+
+// When the catch holds exactly the rule set's columns in their order, the limited catch is the
+// same list with the columns over their limit emptied: made so without building a new list.
+bool limitInPlace(const std::vector<CatchGroup>& ruleColumns, ColumnList& groups, CatchTotals& entry) {
+  if (groups.size() != ruleColumns.size()) return false;
+  ColumnTotals* column = groups.data();
+  for (std::size_t i = 0; i < ruleColumns.size(); ++i)
+    if (column[i].id != ruleColumns[i].id) return false;
+  entry.fish = 0;
+  entry.weightKg = 0;
+  for (std::size_t i = 0; i < ruleColumns.size(); ++i) {
+    if (overLimit(ruleColumns[i], column[i].totals.fish)) column[i].totals = {};
+    entry.fish += column[i].totals.fish;
+    entry.weightKg += column[i].totals.weightKg;
+  }
+  entry.weightKg = round4(entry.weightKg);
+  return true;
+}
+
+// toTotals into fields that hold nothing yet.
+void copyCatch(const Catch& entry, double& fish, double& weightKg,
+               std::optional<ColumnList>& groups) {
+  fish = finiteOrZero(entry.fish);
+  weightKg = finiteOrZero(entry.weightKg);
+  if (!entry.groups) return;
+  ColumnList& out = groups.emplace();
+  for (const auto& [id, column] : *entry.groups)
+    out.push_back(id, {finiteOrZero(column.fish), finiteOrZero(column.weightKg)});
+}
+
 }  // namespace
 
 void ColumnList::push_back(ColumnTotals column) {
@@ -39,6 +87,16 @@ void ColumnList::push_back(ColumnTotals column) {
                                        std::make_move_iterator(m_inline.end()));
   m_more.push_back(std::move(column));
   ++m_size;
+}
+
+void ColumnList::push_back(std::string_view id, GroupTotals totals) {
+  if (m_size < kInline) {
+    ColumnTotals& column = m_inline[m_size++];
+    column.id.assign(id);
+    column.totals = totals;
+    return;
+  }
+  push_back(ColumnTotals{std::string(id), totals});
 }
 
 const GroupTotals* findColumn(const ColumnList& columns, std::string_view id) {
@@ -54,12 +112,8 @@ Catch emptyCatch() { return Catch{}; }
 bool hasCatchGroups(const RuleSet& rules) { return columns(rules).size() >= 2; }
 
 CatchTotals toTotals(const Catch& entry) {
-  CatchTotals out{finiteOrZero(entry.fish), finiteOrZero(entry.weightKg), std::nullopt};
-  if (entry.groups) {
-    out.groups.emplace();
-    for (const auto& [id, column] : *entry.groups)
-      out.groups->push_back({id, {finiteOrZero(column.fish), finiteOrZero(column.weightKg)}});
-  }
+  CatchTotals out;
+  copyCatch(entry, out.fish, out.weightKg, out.groups);
   return out;
 }
 
@@ -81,13 +135,8 @@ Catch fromTotals(const CatchTotals& totals) {
 
 GroupTotals groupTotals(const RuleSet& rules, const CatchTotals* entry, std::string_view columnId) {
   if (!entry) return {};
-  if (!hasCatchGroups(rules)) return {entry->fish, entry->weightKg};
-  if (entry->groups) {
-    const GroupTotals* column = findColumn(*entry->groups, columnId);
-    return column ? *column : GroupTotals{};
-  }
-  if (columnId == columns(rules).back().id) return {entry->fish, entry->weightKg};
-  return {};
+  return columnOf(rules, entry->fish, entry->weightKg, entry->groups ? &*entry->groups : nullptr,
+                  columnId);
 }
 
 GroupTotals groupCatch(const RuleSet& rules, const Catch* entry, std::string_view columnId) {
@@ -126,14 +175,13 @@ std::vector<std::string> overLimitGroups(const RuleSet& rules, const Catch& entr
 }
 
 bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
-  bool any = false;
-  for (const CatchGroup& column : columns(rules))
-    any = any || (column.maxFish && overLimit(column, groupTotals(rules, &entry, column.id).fish));
-  if (!any) return false;
+  if (!anyOverLimit(rules, entry.fish, entry.weightKg, entry.groups ? &*entry.groups : nullptr))
+    return false;
   if (!hasCatchGroups(rules)) {
     entry = CatchTotals{};
     return true;
   }
+  if (entry.groups && limitInPlace(columns(rules), *entry.groups, entry)) return true;
   ColumnList groups;
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals value = groupTotals(rules, &entry, column.id);
@@ -141,6 +189,24 @@ bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
   }
   entry = fromColumns(std::move(groups));
   return true;
+}
+
+void scoreCatchInto(const RuleSet& rules, const Catch* own, bool tookOver, const Catch* theirs,
+                    double& fish, double& weightKg, std::optional<ColumnList>& groups) {
+  CatchTotals limited;
+  if (tookOver) {
+    limited = addTotals(rules, own ? toTotals(*own) : CatchTotals{},
+                        theirs ? toTotals(*theirs) : CatchTotals{});
+  } else {
+    // Most catches are within their limits: they go into the slot as they are.
+    if (own) copyCatch(*own, fish, weightKg, groups);
+    if (!anyOverLimit(rules, fish, weightKg, groups ? &*groups : nullptr)) return;
+    limited = CatchTotals{fish, weightKg, std::move(groups)};
+  }
+  limitTotals(rules, limited);
+  fish = limited.fish;
+  weightKg = limited.weightKg;
+  groups = std::move(limited.groups);
 }
 
 Catch applyBagLimits(const RuleSet& rules, const Catch& entry) {

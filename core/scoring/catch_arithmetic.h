@@ -37,13 +37,16 @@ struct ColumnTotals {
 // slot, so the usual two columns live inline and cost no allocation.
 class ColumnList {
 public:
-  ColumnList() = default;
+  // Made member by member: a defaulted one would clear every byte first, on every slot.
+  ColumnList() {}  // NOLINT(modernize-use-equals-default)
 
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
   const ColumnTotals* begin() const { return m_size <= kInline ? m_inline.data() : m_more.data(); }
   const ColumnTotals* end() const { return begin() + m_size; }
+  ColumnTotals* data() { return m_size <= kInline ? m_inline.data() : m_more.data(); }
   void push_back(ColumnTotals column);
+  void push_back(std::string_view id, GroupTotals totals);
 
   bool operator==(const ColumnList& other) const {
     return std::equal(begin(), end(), other.begin(), other.end());
@@ -122,5 +125,11 @@ GroupTotals groupTotals(const RuleSet& rules, const CatchTotals* entry, std::str
 CatchTotals addTotals(const RuleSet& rules, const CatchTotals& a, const CatchTotals& b);
 // Nothing is over its limit: returns false and leaves `entry` alone.
 bool limitTotals(const RuleSet& rules, CatchTotals& entry);
+
+// The bag-limited catch of an angler plus, when a reserve took over from him, the reserve's,
+// written into a slot's empty fields without a CatchTotals in between: the engine's form of
+// scoredCatch for anglers not disqualified.
+void scoreCatchInto(const RuleSet& rules, const Catch* own, bool tookOver, const Catch* theirs,
+                    double& fish, double& weightKg, std::optional<ColumnList>& groups);
 
 }  // namespace kelvora

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -19,9 +20,13 @@ namespace {
 
 constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
 
-// Where an angler stood on one day: his first slot and the zone points of all his slots.
+// Where an angler stood on one day: what his first slot holds and the zone points of all his
+// slots, copied while the slots are read in order rather than fetched from them angler by angler.
 struct AnglerSlots {
   std::size_t first = kNoSlot;
+  const std::string* peg = nullptr;
+  double fish = 0;
+  double weightKg = 0;
   double zonePoints = 0;
 };
 
@@ -32,8 +37,14 @@ std::vector<AnglerSlots> slotsByAngler(const std::vector<SlotResult>& slots,
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (anglerOf[i] < 0) continue;
     AnglerSlots& own = byAngler[static_cast<std::size_t>(anglerOf[i])];
-    if (own.first == kNoSlot) own.first = i;
-    own.zonePoints += slots[i].zonePoints;
+    const SlotResult& slot = slots[i];
+    if (own.first == kNoSlot) {
+      own.first = i;
+      own.peg = &slot.peg;
+      own.fish = slot.fish;
+      own.weightKg = slot.weightKg;
+    }
+    own.zonePoints += slot.zonePoints;
   }
   return byAngler;
 }
@@ -144,13 +155,12 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
       dayResult.day = day.day;
       const AnglerSlots& own = byDay[d][self];
       if (own.first != kNoSlot) {
-        const SlotResult& first = context.slots[d][own.first];
-        dayResult.peg = first.peg;
+        dayResult.peg = *own.peg;
         dayResult.zonePoints = own.zonePoints;
         // On a day that is not cancelled his slots carry his scored catch (zero when
         // disqualified); on a cancelled day they carry nothing.
-        dayResult.fish = first.fish;
-        dayResult.weightKg = first.weightKg;
+        dayResult.fish = own.fish;
+        dayResult.weightKg = own.weightKg;
       }
       dayResult.penalty = day.cancelled ? 0 : context.days[d].penalties[self];
       dayResult.points = descending ? dayResult.zonePoints - dayResult.penalty

@@ -17,22 +17,20 @@ std::uint64_t word(const char* at) {
   return value;
 }
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t value) {
-  h ^= value + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  return h * 0xff51afd7ed558ccdull;
-}
-
 }  // namespace
 
 std::size_t IdHash::operator()(std::string_view id) const noexcept {
-  std::uint64_t h = mix(0, id.size());
+  std::uint64_t h = (id.size() + 1) * 0x9e3779b97f4a7c15ull;
   if (id.size() < 8) {
-    for (const char c : id) h = mix(h, static_cast<unsigned char>(c));
+    for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
   } else {
-    h = mix(h, word(id.data()));
-    h = mix(h, word(id.data() + id.size() - 8));
-    if (id.size() > 16) h = mix(h, word(id.data() + id.size() / 2 - 4));
+    // Each word multiplied by its own odd constant, so that words trading places hash apart.
+    h ^= word(id.data()) * 0xff51afd7ed558ccdull;
+    h ^= word(id.data() + id.size() - 8) * 0xc4ceb9fe1a85ec53ull;
+    if (id.size() > 16) h ^= word(id.data() + id.size() / 2 - 4) * 0x2545f4914f6cdd1dull;
   }
+  h ^= h >> 32;
+  h *= 0xff51afd7ed558ccdull;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -40,6 +38,8 @@ void IdMap::reserve(std::size_t count) {
   std::size_t capacity = 8;
   while (capacity < 2 * count) capacity *= 2;
   m_entries.assign(capacity, Entry{});
+  m_text.clear();
+  m_text.reserve(count * 40);  // room for as many UUIDs
   m_size = 0;
 }
 
@@ -47,20 +47,24 @@ void IdMap::put(std::string_view id, int index, bool replace) {
   if (2 * (m_size + 1) > m_entries.size()) {
     // Grows by adding everything again; the engine reserves up front, so this is rare.
     std::vector<Entry> old = std::move(m_entries);
+    const std::string text = std::move(m_text);
     reserve(m_size + 1 > old.size() ? m_size + 1 : old.size());
     for (const Entry& entry : old)
-      if (entry.index >= 0) put(entry.id, entry.index, true);
+      if (entry.index >= 0) put(std::string_view(text).substr(entry.at, entry.length), entry.index, true);
   }
-  const std::size_t hash = IdHash{}(id);
+  const std::size_t full = IdHash{}(id);
+  const auto hash = static_cast<std::uint32_t>(full);
   const std::size_t mask = m_entries.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = full & mask;; at = (at + 1) & mask) {
     Entry& entry = m_entries[at];
     if (entry.index < 0) {
-      entry = {hash, id, index};
+      entry = {hash, static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(id.size()),
+               index};
+      m_text.append(id);
       ++m_size;
       return;
     }
-    if (entry.hash == hash && entry.id == id) {
+    if (entry.hash == hash && idOf(entry) == id) {
       if (replace) entry.index = index;
       return;
     }
@@ -69,12 +73,13 @@ void IdMap::put(std::string_view id, int index, bool replace) {
 
 int IdMap::find(std::string_view id) const {
   if (m_entries.empty()) return -1;
-  const std::size_t hash = IdHash{}(id);
+  const std::size_t full = IdHash{}(id);
+  const auto hash = static_cast<std::uint32_t>(full);
   const std::size_t mask = m_entries.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (std::size_t at = full & mask;; at = (at + 1) & mask) {
     const Entry& entry = m_entries[at];
     if (entry.index < 0) return -1;
-    if (entry.hash == hash && entry.id == id) return entry.index;
+    if (entry.hash == hash && idOf(entry) == id) return entry.index;
   }
 }
 
@@ -177,9 +182,20 @@ DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition
       if (slot.kind == SlotKind::Filler && slot.sourcePeg)
         index.anglerOnPeg.emplace(*slot.sourcePeg, std::string_view());
   if (!index.anglerOnPeg.empty()) {
+    // One bit of 64 per wanted peg, from its length and last two letters: most slots are
+    // passed over on it without hashing their peg.
+    const auto markOf = [](std::string_view peg) {
+      std::uint64_t h = peg.size();
+      for (std::size_t i = peg.size() > 2 ? peg.size() - 2 : 0; i < peg.size(); ++i)
+        h = h * 131 + static_cast<unsigned char>(peg[i]);
+      return std::uint64_t{1} << ((h * 0x9e3779b97f4a7c15ull) >> 58);
+    };
+    std::uint64_t wantedMarks = 0;
+    for (const auto& [peg, angler] : index.anglerOnPeg) wantedMarks |= markOf(peg);
     for (const SubZone& subZone : day.subZones) {
       for (const Slot& slot : subZone.slots) {
         if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
+        if ((wantedMarks & markOf(slot.peg)) == 0) continue;
         const auto wanted = index.anglerOnPeg.find(slot.peg);
         if (wanted != index.anglerOnPeg.end()) wanted->second = *slot.anglerId;
       }

@@ -9,6 +9,8 @@
 #include "core/scoring/shared_id.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +24,9 @@ struct IdHash {
 };
 
 // Ids to indexes in one open-addressed array: a look-up is one hash, a probe or two within a
-// cache line and one comparison, without the nodes a standard map would chase.
+// cache line and one comparison, without the nodes a standard map would chase. The map keeps its
+// own copy of the ids, side by side, so that the comparison reads memory the map already holds
+// rather than the scattered records the ids came from.
 class IdMap {
  public:
   // Sizes the table for `count` ids; every id is then added with assign().
@@ -36,13 +40,18 @@ class IdMap {
 
  private:
   struct Entry {
-    std::size_t hash = 0;
-    std::string_view id;
+    std::uint32_t hash = 0;    // the id's hash, cut to keep the entry at 16 bytes
+    std::uint32_t at = 0;      // where the id starts in m_text
+    std::uint32_t length = 0;
     int index = -1;  // -1 marks a free entry
   };
+  std::string_view idOf(const Entry& entry) const {
+    return std::string_view(m_text).substr(entry.at, entry.length);
+  }
   void put(std::string_view id, int index, bool replace);
 
   std::vector<Entry> m_entries;  // a power of two in size, at most half used
+  std::string m_text;            // every id added, one after the other
   std::size_t m_size = 0;
 };
 

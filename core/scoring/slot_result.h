@@ -12,6 +12,9 @@
 namespace kelvora {
 
 struct SlotResult {
+  // Made member by member: a defaulted one would clear all of its bytes first, on every slot.
+  SlotResult() {}  // NOLINT(modernize-use-equals-default)
+
   std::string zone;
   int subZone = 0;  // the sub-zone's index within the zone, from 1
   std::string peg;

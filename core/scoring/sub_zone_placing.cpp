@@ -10,28 +10,13 @@
 namespace kelvora {
 namespace {
 
-// catchWithTakeover on the indexed day.
-CatchTotals catchWithTakeover(const RuleSet& rules, const DayIndex& day, int index,
-                              std::string_view id) {
-  const Catch* own = day.catchOf(index, id);
-  CatchTotals totals = own ? toTotals(*own) : CatchTotals{};
+// The bag-limited catch with takeover on the indexed day, written straight into the slot.
+void takeBagLimitedCatch(const RuleSet& rules, const DayIndex& day, int index, std::string_view id,
+                         SlotResult& slot) {
   const Catch* theirs = nullptr;
-  if (day.takeover(index, id, theirs))
-    totals = addTotals(rules, totals, theirs ? toTotals(*theirs) : CatchTotals{});
-  return totals;
-}
-
-CatchTotals bagLimitedCatch(const RuleSet& rules, const DayIndex& day, int index,
-                            std::string_view id) {
-  CatchTotals totals = catchWithTakeover(rules, day, index, id);
-  limitTotals(rules, totals);
-  return totals;
-}
-
-// scoredCatch on the indexed day.
-CatchTotals scoredCatch(const RuleSet& rules, const DayIndex& day, int index, std::string_view id) {
-  if (day.isDisqualified(index, id)) return {};
-  return bagLimitedCatch(rules, day, index, id);
+  const bool tookOver = day.takeover(index, id, theirs);
+  scoreCatchInto(rules, day.catchOf(index, id), tookOver, theirs, slot.fish, slot.weightKg,
+                 slot.groups);
 }
 
 const Angler* anglerAt(const DayIndex& day, int index) {
@@ -42,14 +27,6 @@ double handicapAt(const RuleSet& rules, const DayIndex& day, int index) {
   const std::vector<double>& known = day.competition->handicaps;
   if (index < 0 || known.empty()) return handicapFraction(rules, anglerAt(day, index));
   return known[static_cast<std::size_t>(index)];
-}
-
-// The slot's scored catch; a slot without one keeps the zeros it was made with. The catch goes
-// straight into the slot rather than through a local, which costs a large clear per slot.
-void takeCatch(SlotResult& slot, CatchTotals&& scoring) {
-  slot.fish = scoring.fish;
-  slot.weightKg = scoring.weightKg;
-  slot.groups = std::move(scoring.groups);
 }
 
 void clearCatch(SlotResult& slot) {
@@ -129,7 +106,7 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
       disqualified[i] = day.isDisqualified(anglerIndex, id) ? 1 : 0;
       // Under ascending a disqualified angler's catch still pushes the others down; under
       // descending it scores nothing.
-      if (!disqualified[i] || !descending) takeCatch(result, bagLimitedCatch(rules, day, anglerIndex, id));
+      if (!disqualified[i] || !descending) takeBagLimitedCatch(rules, day, anglerIndex, id, result);
       result.handicap = handicapAt(rules, day, anglerIndex);
       const CompetitionIndex& competition = *day.competition;
       if (anglerIndex >= 0 && !competition.sharedAnglerIds.empty()) {
@@ -145,7 +122,9 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
       const auto source = day.anglerOnPeg.find(*slot.sourcePeg);
       if (source != day.anglerOnPeg.end()) {
         const int sourceIndex = day.competition->anglerIndex(source->second);
-        takeCatch(result, scoredCatch(rules, day, sourceIndex, source->second));
+        // The scored catch: nothing when the source angler is disqualified.
+        if (!day.isDisqualified(sourceIndex, source->second))
+          takeBagLimitedCatch(rules, day, sourceIndex, source->second, result);
         if (rules.structure.fillerKeepsHandicap)
           result.handicap = handicapAt(rules, day, sourceIndex);
       }

@@ -35,7 +35,11 @@ struct DayTeamSlots {
   bool fishesIn(const TeamSlots& team, std::string_view zone) const {
     const auto begin = zones.begin() + static_cast<std::ptrdiff_t>(team.first);
     const auto end = begin + static_cast<std::ptrdiff_t>(team.zoneCount);
-    return std::find(begin, end, zone) != end;
+    // Zone names are a letter or two: the first letter settles most comparisons without a call.
+    return std::any_of(begin, end, [zone](std::string_view known) {
+      return known.size() == zone.size() &&
+             (zone.empty() || (known[0] == zone[0] && known.substr(1) == zone.substr(1)));
+    });
   }
 };
 
@@ -191,7 +195,10 @@ std::vector<TeamResult> buildTeamResults(const ResultsContext& context,
   const bool chargeMissing = rules.team.missingAngler.has_value();
 
   std::vector<TeamResult> results(teamCount);
-  for (std::size_t t = 0; t < teamCount; ++t) results[t].teamId = competition.teams[t].id;
+  for (std::size_t t = 0; t < teamCount; ++t) {
+    results[t].teamId = competition.teams[t].id;
+    results[t].days.reserve(competition.days.size());
+  }
 
   // Of two teams with one id, both read the slots and anglers of that id.
   std::vector<std::size_t> self(teamCount);

@@ -67,6 +67,31 @@ TEST(CatchArithmetic, BagLimitsEmptyOnlyTheColumnOverItsLimit) {
   }
 }
 
+TEST(CatchArithmetic, ALimitedCatchHoldsTheRuleColumnsInTheirOrder) {
+  const RuleSet rules = test::bankRules();  // yellowfish limit 10, then other
+  struct Case {
+    const char* name;
+    Catch entry;
+  };
+  const Case cases[] = {
+      {"stored in the rules' order", makeGroupedCatch({{"yellowfish", 11, 4.2}, {"other", 3, 1.35}})},
+      {"stored the other way round", makeGroupedCatch({{"other", 3, 1.35}, {"yellowfish", 11, 4.2}})},
+      {"with a column the rules lack",
+       makeGroupedCatch({{"yellowfish", 11, 4.2}, {"other", 3, 1.35}, {"eel", 2, 0.8}})},
+  };
+  for (const Case& c : cases) {
+    const Catch scored = applyBagLimits(rules, c.entry);
+    ASSERT_TRUE(scored.groups) << c.name;
+    std::vector<std::string> ids;
+    for (const auto& [id, column] : *scored.groups) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"yellowfish", "other"})) << c.name;
+    EXPECT_DOUBLE_EQ(scored.groups->find("yellowfish")->fish, 0) << c.name;
+    EXPECT_DOUBLE_EQ(scored.groups->find("other")->weightKg, 1.35) << c.name;
+    EXPECT_DOUBLE_EQ(scored.fish, 3) << c.name;
+    EXPECT_DOUBLE_EQ(scored.weightKg, 1.35) << c.name;
+  }
+}
+
 TEST(CatchArithmetic, AnUnchangedCatchKeepsItsStoredFields) {
   Catch entry = makeCatch(4, 2);
   entry.extra["note"] = "kept";
