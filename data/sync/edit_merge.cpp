@@ -79,17 +79,33 @@ EditChanges EditMerger::changes(const CompetitionRecord& base,
   return editChanges(base, edited);
 }
 
+bool EditMerger::sameAs(const Known& known, const CompetitionRecord& record) {
+  if (record.id != known.id || record.updatedAt != known.updatedAt) return false;
+  const auto apart = daysApart(*known.anchor, record);
+  if (!apart) return false;
+  // Every day that differs from the anchor's must be a replaced one, and equal to it.
+  auto differing = apart->begin();
+  for (const auto& [at, day] : known.days) {
+    if (differing != apart->end() && *differing < at) return false;
+    if (differing != apart->end() && *differing == at) ++differing;
+    if (!(record.competition.days[at] == day)) return false;
+  }
+  return differing == apart->end();
+}
+
 const EditMerger::Known* EditMerger::knownFor(const CompetitionRecord& base) {
   for (std::size_t i = 0; i < m_known.size(); ++i) {
-    if (!(m_known[i].record == base)) continue;
+    if (!sameAs(m_known[i], base)) continue;
     std::rotate(m_known.begin(), m_known.begin() + static_cast<std::ptrdiff_t>(i),
                 m_known.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     return &m_known.front();
   }
   auto rebuilt = rebuildRecord(base.id, flattenRecord(base), base.updatedAt);
   if (!rebuilt) return nullptr;
-  Known known{base, std::nullopt};
-  if (!(*rebuilt == base)) known.rebuilt = std::move(*rebuilt);
+  Known known{std::make_shared<const CompetitionRecord>(base), nullptr, {}, base.id,
+              base.updatedAt};
+  if (!(*rebuilt == base))
+    known.rebuilt = std::make_shared<const CompetitionRecord>(std::move(*rebuilt));
   remember(std::move(known));
   return &m_known.front();
 }
@@ -100,7 +116,7 @@ void EditMerger::remember(Known known) {
 }
 
 CompetitionRecord EditMerger::merge(EditChanges& edit, const CompetitionRecord& base,
-                                    const CompetitionRecord& edited,
+                                    CompetitionRecord edited,
                                     const std::optional<CompetitionRecord>& stored) {
   // A copy that moved on since the base is merged the general way; the day keys are all the base
   // map it needs to hand over.
@@ -112,21 +128,37 @@ CompetitionRecord EditMerger::merge(EditChanges& edit, const CompetitionRecord& 
   // Rebuilding is done piece by piece: the days untouched by the changes come out of the whole
   // map as they came out of the base's, and the changed ones from their own keys.
   const std::vector<std::size_t> positions = rebuiltPositions(base, *edit.days);
-  const CompetitionRecord& rebuiltBase = known->rebuiltRecord();
   std::vector<CompetitionDay> days = rebuildDays(applyChanges(std::move(edit.baseMap), edit.changes));
+  const CompetitionRecord& anchor = known->rebuilt ? *known->rebuilt : *known->anchor;
   if (days.size() != positions.size() ||
-      rebuiltBase.competition.days.size() != base.competition.days.size())
+      anchor.competition.days.size() != base.competition.days.size())
     return mergeEdit(flattenRecord(base), edit.changes, base, edited, stored);
 
-  const bool baseSteady = !known->rebuilt;
-  CompetitionRecord merged = rebuiltBase;
-  merged.id = edited.id;
-  merged.updatedAt = edited.updatedAt;
+  // A base that rebuilds as it is has its untouched pieces in the edited record already.
+  CompetitionRecord merged = std::move(edited);
+  if (known->rebuilt) {
+    std::string id = std::move(merged.id);
+    std::string updatedAt = std::move(merged.updatedAt);
+    merged = anchor;
+    merged.id = std::move(id);
+    merged.updatedAt = std::move(updatedAt);
+  }
   for (std::size_t i = 0; i < positions.size(); ++i)
     merged.competition.days[positions[i]] = std::move(days[i]);
   // The next edit starts from this record: it is known to rebuild as it is when the base did and
   // the changed days do.
-  if (baseSteady && daysRebuildUnchanged(merged, positions)) remember(Known{merged, std::nullopt});
+  if (!known->rebuilt && daysRebuildUnchanged(merged, positions)) {
+    Known next{known->anchor, nullptr, known->days, merged.id, merged.updatedAt};
+    for (const std::size_t at : positions) {
+      auto it = std::find_if(next.days.begin(), next.days.end(),
+                             [at](const auto& day) { return day.first >= at; });
+      if (it != next.days.end() && it->first == at)
+        it->second = merged.competition.days[at];
+      else
+        next.days.emplace(it, at, merged.competition.days[at]);
+    }
+    remember(std::move(next));
+  }
   return merged;
 }
 

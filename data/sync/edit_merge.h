@@ -7,7 +7,10 @@
 #include "data/sync/change_map.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvora {
@@ -36,17 +39,22 @@ class EditMerger {
   // mergeEdit(flattenRecord(base), edit.changes, base, edited, stored). Takes edit.baseMap; the
   // changes stay for the outbox.
   CompetitionRecord merge(EditChanges& edit, const CompetitionRecord& base,
-                          const CompetitionRecord& edited,
-                          const std::optional<CompetitionRecord>& stored);
+                          CompetitionRecord edited, const std::optional<CompetitionRecord>& stored);
 
  private:
-  // A record and what rebuilding it from its own map gives (its id and time aside); nullopt
-  // when that is the record itself.
+  // A record seen before: the one first seen (the anchor) with its id, time and some days
+  // replaced since. Copying whole records would cost what the merge saves.
   struct Known {
-    CompetitionRecord record;
-    std::optional<CompetitionRecord> rebuilt;
-    const CompetitionRecord& rebuiltRecord() const { return rebuilt ? *rebuilt : record; }
+    std::shared_ptr<const CompetitionRecord> anchor;
+    // The anchor rebuilt from its own map; null when that gives the anchor itself, and only then
+    // are days replaced.
+    std::shared_ptr<const CompetitionRecord> rebuilt;
+    std::vector<std::pair<std::size_t, CompetitionDay>> days;  // by position, ascending
+    std::string id;
+    std::string updatedAt;
   };
+  // Whether the known record equals the record.
+  static bool sameAs(const Known& known, const CompetitionRecord& record);
   // The base's entry, moved to the front; built when the base is new. Null when the base's map
   // rebuilds no record.
   const Known* knownFor(const CompetitionRecord& base);

@@ -51,7 +51,7 @@ void LocalEdits::commitEdit(CompetitionRecord base, CompetitionRecord edited,
       if (!stored.ok()) return finish(HostError{stored.error()});
       EditChanges& edit = pending->edit;
       pending->merged =
-          m_merger.merge(edit, pending->base, pending->edited, stored.value());
+          m_merger.merge(edit, pending->base, std::move(pending->edited), stored.value());
       StoreBatch batch;
       batch.save(pending->merged);
       if (!edit.changes.empty()) batch.addOutbox(id, timed(edit.changes, now()));
