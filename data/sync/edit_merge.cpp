@@ -118,10 +118,11 @@ void EditMerger::remember(Known known) {
 CompetitionRecord EditMerger::merge(EditChanges& edit, const CompetitionRecord& base,
                                     CompetitionRecord edited,
                                     const std::optional<CompetitionRecord>& stored) {
-  // A copy that moved on since the base is merged the general way; the day keys are all the base
-  // map it needs to hand over.
-  if (!edit.days || !stored || !(*stored == base))
+  if (!edit.days || !stored)
     return mergeEdit(std::move(edit.baseMap), edit.changes, base, edited, stored);
+  // A copy that moved on since the base is merged the general way, which takes the pieces it
+  // shares with the base from the base's whole map.
+  if (!(*stored == base)) return mergeEdit(flattenRecord(base), edit.changes, base, edited, stored);
   const Known* known = knownFor(base);
   if (!known) return mergeEdit(flattenRecord(base), edit.changes, base, edited, stored);
 

@@ -194,13 +194,11 @@ class DayCollector {
     return true;
   }
 
-  // The days in the order of their numbers.
-  std::vector<CompetitionDay> take() {
+  // The days in the order of their numbers; the parts stay until the collector goes.
+  std::vector<CompetitionDay> read() {
     std::vector<CompetitionDay> days;
     days.reserve(m_days.size());
     for (auto& [n, day] : m_days) days.push_back(readDay(day));
-    m_days.clear();
-    m_lastDay = nullptr;
     return days;
   }
 
@@ -272,7 +270,7 @@ std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap&
   if (typedTeams) k.teams = std::move(*typedTeams);
   if (typedAnglers) k.anglers = std::move(*typedAnglers);
   if (typedHeavyFish && !typedHeavyFish->empty()) k.heavyFish = std::move(*typedHeavyFish);
-  k.days = days.take();
+  k.days = days.read();
   return record;
 }
 
@@ -291,7 +289,7 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&
 std::vector<CompetitionDay> rebuildDays(const ChangeMap& map) {
   DayCollector days(false);
   for (const auto& entry : map) days.add(viewKey(entry.key), entry.value);
-  return days.take();
+  return days.read();
 }
 
 }  // namespace kelvora
