@@ -3,7 +3,7 @@
 // bonuses, 50 heavy fish: about 4,500 keys. One edit of the score card goes through all of it.
 #include "core/model/built_in_rule_sets.h"
 #include "data/sync/change_map.h"
-#include "data/sync/local_edits.h"
+#include "data/sync/edit_merge.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,23 +174,38 @@ void BM_Rebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 
+// commitEdit's merge of the edit over the stored copy, again and again from the same base.
+void mergeOverAndOver(benchmark::State& state, const CompetitionRecord& base,
+                      const std::optional<CompetitionRecord>& stored) {
+  const CompetitionRecord after = edited(base);
+  EditMerger merger;
+  for (auto _ : state) {
+    EditChanges edit = merger.changes(base, after);
+    benchmark::DoNotOptimize(merger.merge(edit, base, after, stored));
+  }
+}
+
 // What one saved edit costs before the store is reached, when a sync changed the stored copy since
-// the base was taken: flatten base and edit, compare, flatten the stored copy, apply, rebuild.
+// the base was taken: compare, flatten the stored copy, apply, rebuild.
 void BM_MergeOneEdit(benchmark::State& state) {
   const CompetitionRecord base = largeRecord();
-  const CompetitionRecord after = edited(base);
   std::optional<CompetitionRecord> stored = base;
   stored->competition.days[0].catches.find("angler-7-2")->fish += 1;
-  for (auto _ : state) {
-    EditChanges edit = editChanges(base, after);
-    benchmark::DoNotOptimize(mergeEdit(std::move(edit.baseMap), edit.changes, base, after, stored));
-  }
+  mergeOverAndOver(state, base, stored);
 }
 BENCHMARK(BM_MergeOneEdit)->Unit(benchmark::kMillisecond);
 
-// The same in commitEdit's usual case: nothing arrived since the base was taken, so the base's map
-// stands for the stored copy's.
+// The same in commitEdit's usual case: nothing arrived since the base was taken, so only the
+// edited day is flattened and rebuilt.
 void BM_MergeOneEditStoredUnchanged(benchmark::State& state) {
+  const CompetitionRecord base = largeRecord();
+  mergeOverAndOver(state, base, base);
+}
+BENCHMARK(BM_MergeOneEditStoredUnchanged)->Unit(benchmark::kMillisecond);
+
+// The whole-record merge of that edit, which the day-by-day one stands in for: the whole base
+// flattened, the whole record rebuilt.
+void BM_MergeOneEditWholeRecord(benchmark::State& state) {
   const CompetitionRecord base = largeRecord();
   const CompetitionRecord after = edited(base);
   const std::optional<CompetitionRecord> stored = base;
@@ -199,7 +214,7 @@ void BM_MergeOneEditStoredUnchanged(benchmark::State& state) {
     benchmark::DoNotOptimize(mergeEdit(std::move(edit.baseMap), edit.changes, base, after, stored));
   }
 }
-BENCHMARK(BM_MergeOneEditStoredUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeOneEditWholeRecord)->Unit(benchmark::kMillisecond);
 
 // The record's own JSON writing and reading, which flattening and rebuilding contain: the floor
 // under their figures.

@@ -5,7 +5,7 @@
 // thread at every save.
 #include "core/scoring/catch_arithmetic.h"
 #include "core/scoring/competition_results.h"
-#include "data/sync/local_edits.h"
+#include "data/sync/edit_merge.h"
 #include "support/scoring_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -53,9 +53,47 @@ void BM_KeystrokeEditAndResults(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeEditAndResults)->Unit(benchmark::kMillisecond);
 
+// The record commitEdit hands over to the merge, its own copy: copied outside the timing.
+CompetitionRecord handedOver(benchmark::State& state, const CompetitionRecord& edited) {
+  state.PauseTiming();
+  CompetitionRecord copy = edited;
+  state.ResumeTiming();
+  return copy;
+}
+
 // commitEdit's compare-and-apply work for the edit; the stored copy is the base, as it is unless a
 // sync arrived meanwhile. Reading the stored copy and writing the record are the store's.
 void BM_KeystrokeSaveMerge(benchmark::State& state) {
+  Keystrokes k;
+  k.type();
+  const std::optional<CompetitionRecord> stored = k.base;
+  EditMerger merger;
+  for (auto _ : state) {
+    EditChanges edit = merger.changes(k.base, k.edited);
+    benchmark::DoNotOptimize(merger.merge(edit, k.base, handedOver(state, k.edited), stored));
+  }
+}
+BENCHMARK(BM_KeystrokeSaveMerge)->Unit(benchmark::kMillisecond);
+
+// The same save after save, as the screen goes on: each saved record is the next edit's base and
+// the stored copy.
+void BM_KeystrokeSaveMergeSavedBase(benchmark::State& state) {
+  Keystrokes k;
+  EditMerger merger;
+  for (auto _ : state) {
+    k.type();
+    EditChanges edit = merger.changes(k.base, k.edited);
+    state.PauseTiming();
+    const std::optional<CompetitionRecord> stored = k.base;
+    state.ResumeTiming();
+    k.base = merger.merge(edit, k.base, handedOver(state, k.edited), stored);
+    benchmark::DoNotOptimize(k.base);
+  }
+}
+BENCHMARK(BM_KeystrokeSaveMergeSavedBase)->Unit(benchmark::kMillisecond);
+
+// The whole-record merge the day-by-day one stands in for.
+void BM_KeystrokeSaveMergeWholeRecord(benchmark::State& state) {
   Keystrokes k;
   k.type();
   const std::optional<CompetitionRecord> stored = k.base;
@@ -65,19 +103,19 @@ void BM_KeystrokeSaveMerge(benchmark::State& state) {
         mergeEdit(std::move(edit.baseMap), edit.changes, k.base, k.edited, stored));
   }
 }
-BENCHMARK(BM_KeystrokeSaveMerge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeSaveMergeWholeRecord)->Unit(benchmark::kMillisecond);
 
 // The keystroke that ends a pause: edit, results and the save's merge, all on the window's thread.
 void BM_KeystrokeWithSave(benchmark::State& state) {
   Keystrokes k;
   const std::optional<CompetitionRecord> stored = k.base;
+  EditMerger merger;
   for (auto _ : state) {
     k.type();
     CompetitionResults results = computeResults(k.edited.rules, k.edited.competition);
     benchmark::DoNotOptimize(results);
-    EditChanges edit = editChanges(k.base, k.edited);
-    benchmark::DoNotOptimize(
-        mergeEdit(std::move(edit.baseMap), edit.changes, k.base, k.edited, stored));
+    EditChanges edit = merger.changes(k.base, k.edited);
+    benchmark::DoNotOptimize(merger.merge(edit, k.base, handedOver(state, k.edited), stored));
   }
 }
 BENCHMARK(BM_KeystrokeWithSave)->Unit(benchmark::kMillisecond);

@@ -141,6 +141,9 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const Chan
 std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&& map,
                                                const std::string& updatedAt);
 
+// The days the map's day keys describe, in the order of their numbers, as rebuildRecord reads them.
+std::vector<CompetitionDay> rebuildDays(const ChangeMap& map);
+
 // The value's JSON text with every object's fields in ascending name order, for comparing values
 // whatever their field order; never stored or sent.
 std::string canonicalJson(const Json& value);

@@ -1,7 +1,5 @@
 #include "data/sync/local_edits.h"
 
-#include "data/sync/record_diff.h"
-
 #include <memory>
 #include <utility>
 
@@ -34,27 +32,6 @@ std::vector<Change> timed(const std::vector<ChangeItem>& items, const std::strin
 
 }  // namespace
 
-EditChanges editChanges(const CompetitionRecord& base, const CompetitionRecord& edited) {
-  EditChanges edit;
-  edit.baseMap = flattenRecord(base);
-  edit.changes = diffRecords(base, edit.baseMap, edited);
-  return edit;
-}
-
-CompetitionRecord mergeEdit(ChangeMap baseMap, const std::vector<ChangeItem>& changes,
-                            const CompetitionRecord& base, const CompetitionRecord& edited,
-                            const std::optional<CompetitionRecord>& stored) {
-  if (!stored) return edited;
-  // Only the keys this edit touched: whatever a sync merged into the stored copy since the screen
-  // took its base stays. Mostly nothing arrived meanwhile, and the base's map is the copy's; else
-  // the copy's pieces that still equal the base's take their values from the base's map.
-  ChangeMap storedMap = *stored == base ? std::move(baseMap)
-                                        : flattenRecordReusing(*stored, base, std::move(baseMap));
-  auto rebuilt =
-      rebuildRecord(edited.id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
-  return rebuilt ? std::move(*rebuilt) : edited;
-}
-
 void LocalEdits::commitEdit(CompetitionRecord base, CompetitionRecord edited,
                             StoreCallback<CompetitionRecord> done) {
   using Result = StoreResult<CompetitionRecord>;
@@ -67,14 +44,14 @@ void LocalEdits::commitEdit(CompetitionRecord base, CompetitionRecord edited,
   };
   auto pending = std::make_shared<Pending>(Pending{std::move(base), std::move(edited), {}, {}});
   auto step = [this, pending](std::function<void(Result)> finish) {
-    pending->edit = editChanges(pending->base, pending->edited);
+    pending->edit = m_merger.changes(pending->base, pending->edited);
     const std::string id = pending->edited.id;
     m_store.get(id, [this, id, pending,
                      finish](const StoreResult<std::optional<CompetitionRecord>>& stored) {
       if (!stored.ok()) return finish(HostError{stored.error()});
       EditChanges& edit = pending->edit;
-      pending->merged = mergeEdit(std::move(edit.baseMap), edit.changes, pending->base,
-                                  pending->edited, stored.value());
+      pending->merged =
+          m_merger.merge(edit, pending->base, std::move(pending->edited), stored.value());
       StoreBatch batch;
       batch.save(pending->merged);
       if (!edit.changes.empty()) batch.addOutbox(id, timed(edit.changes, now()));

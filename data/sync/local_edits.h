@@ -9,6 +9,7 @@
 #include "data/host/clock.h"
 #include "data/store/record_store.h"
 #include "data/sync/change_map.h"
+#include "data/sync/edit_merge.h"
 #include "data/sync/session.h"
 #include "data/sync/write_queue.h"
 
@@ -18,20 +19,6 @@
 #include <vector>
 
 namespace kelvora {
-
-// The two halves of commitEdit's merge, apart from the store.
-struct EditChanges {
-  ChangeMap baseMap;                // the base record's map
-  std::vector<ChangeItem> changes;  // the keys the user changed, added or removed since the base
-};
-EditChanges editChanges(const CompetitionRecord& base, const CompetitionRecord& edited);
-
-// The record commitEdit saves: the stored copy with only the changed keys replaced, or the edited
-// record when nothing is stored or the merge cannot be rebuilt. The base map stands for the
-// stored copy's while the copy still equals the base.
-CompetitionRecord mergeEdit(ChangeMap baseMap, const std::vector<ChangeItem>& changes,
-                            const CompetitionRecord& base, const CompetitionRecord& edited,
-                            const std::optional<CompetitionRecord>& stored);
 
 // A sync run follows this long after the last write.
 inline constexpr int kSyncDelayAfterWriteMs = 1500;
@@ -71,6 +58,7 @@ class LocalEdits {
   WriteQueue& m_queue;
   const Clock& m_clock;
   Wiring m_wiring;
+  EditMerger m_merger;
 };
 
 // The run's wiring: the role of the current session (read when each step runs) and the sync

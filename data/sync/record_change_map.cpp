@@ -339,6 +339,33 @@ void addItems(ChangeMap& map, const char* kind, const std::vector<Item>& items,
   }
 }
 
+// The day's `day:<n>` and keyed entries; the donor, when there is one, gives those of its day of
+// that number that are equal.
+void addTypedDay(ChangeMap& map, const CompetitionDay& day, std::size_t at, PieceDonor* donor) {
+  namespace c = json_codec;
+  // A day whose number is its typed one is matched with the donor's day of that number; its
+  // layout is written only when the donor's differs.
+  const bool typedNumber = !keptApart(day.extra, day.raw, "day");
+  Json layout = typedNumber ? Json() : day.toJsonWithoutKeyedMaps();
+  const std::string n = typedNumber ? dayKey(day) : keyPart(field(std::as_const(layout), "day"));
+  const CompetitionDay* old = donor && typedNumber ? donor->dayNumber(n, at) : nullptr;
+  if (Json kept = old && sameDayLayout(*old, day) ? donor->take("day:" + n) : Json();
+      !kept.is_null()) {
+    map.set("day:" + n, std::move(kept));
+  } else {
+    if (layout.is_null()) layout = day.toJsonWithoutKeyedMaps();
+    addDayLayout(map, layout);
+  }
+  addEntries<c::Entity<Catch>>(map, "catch:" + n + ':', day.catches,
+                               old ? &old->catches : nullptr, donor);
+  addEntries<c::Number>(map, "pen:" + n + ':', day.anglerPenalties,
+                        old ? &old->anglerPenalties : nullptr, donor);
+  addEntries<c::Number>(map, "tpen:" + n + ':', day.teamPenalties,
+                        old ? &old->teamPenalties : nullptr, donor);
+  addEntries<c::Bool>(map, "bonus:" + n + ':', day.teamBonus, old ? &old->teamBonus : nullptr,
+                      donor);
+}
+
 // The number of keys the record's map will hold, at most.
 std::size_t keyCount(const Competition& k) {
   std::size_t count =
@@ -353,7 +380,6 @@ std::size_t keyCount(const Competition& k) {
 // as the order numbers of the two maps must agree.
 ChangeMap flattenPieces(const CompetitionRecord& record, const ChangeMap* previous,
                         PieceDonor* donor = nullptr) {
-  namespace c = json_codec;
   const Competition& k = record.competition;
   const Competition* donorK = donor ? &donor->base().competition : nullptr;
   ChangeMap map;
@@ -389,30 +415,7 @@ ChangeMap flattenPieces(const CompetitionRecord& record, const ChangeMap* previo
     addItems(map, "heavy", *k.heavyFish, orders, donorFish, donor);
   }
 
-  for (std::size_t at = 0; at < k.days.size(); ++at) {
-    const CompetitionDay& day = k.days[at];
-    // A day whose number is its typed one is matched with the donor's day of that number; its
-    // layout is written only when the donor's differs.
-    const bool typedNumber = !keptApart(day.extra, day.raw, "day");
-    Json layout = typedNumber ? Json() : day.toJsonWithoutKeyedMaps();
-    const std::string n = typedNumber ? dayKey(day) : keyPart(field(std::as_const(layout), "day"));
-    const CompetitionDay* old = donor && typedNumber ? donor->dayNumber(n, at) : nullptr;
-    if (Json kept = old && sameDayLayout(*old, day) ? donor->take("day:" + n) : Json();
-        !kept.is_null()) {
-      map.set("day:" + n, std::move(kept));
-    } else {
-      if (layout.is_null()) layout = day.toJsonWithoutKeyedMaps();
-      addDayLayout(map, layout);
-    }
-    addEntries<c::Entity<Catch>>(map, "catch:" + n + ':', day.catches,
-                                 old ? &old->catches : nullptr, donor);
-    addEntries<c::Number>(map, "pen:" + n + ':', day.anglerPenalties,
-                          old ? &old->anglerPenalties : nullptr, donor);
-    addEntries<c::Number>(map, "tpen:" + n + ':', day.teamPenalties,
-                          old ? &old->teamPenalties : nullptr, donor);
-    addEntries<c::Bool>(map, "bonus:" + n + ':', day.teamBonus, old ? &old->teamBonus : nullptr,
-                        donor);
-  }
+  for (std::size_t at = 0; at < k.days.size(); ++at) addTypedDay(map, k.days[at], at, donor);
   return map;
 }
 
@@ -653,12 +656,49 @@ class PieceDiff {
 
 }  // namespace
 
+std::optional<std::vector<ChangeItem>> diffPieceByPiece(const CompetitionRecord& before,
+                                                        const ChangeMap& beforeMap,
+                                                        const CompetitionRecord& after) {
+  PieceDiff diff(before, beforeMap, after);
+  if (!diff.applies()) return std::nullopt;
+  return diff.run();
+}
+
 std::vector<ChangeItem> diffRecords(const CompetitionRecord& before, const ChangeMap& beforeMap,
                                     const CompetitionRecord& after) {
-  PieceDiff diff(before, beforeMap, after);
-  if (diff.applies())
-    if (auto changes = diff.run()) return std::move(*changes);
+  if (auto changes = diffPieceByPiece(before, beforeMap, after)) return std::move(*changes);
   return diffChangeMaps(beforeMap, flattenRecord(after, &beforeMap));
+}
+
+std::optional<std::vector<std::size_t>> daysApart(const CompetitionRecord& a,
+                                                  const CompetitionRecord& b) {
+  const Competition& ka = a.competition;
+  const Competition& kb = b.competition;
+  if (!writesPieceByPiece(a) || !writesPieceByPiece(b) || !sameHead(a, b) ||
+      !(ka.drawOrder == kb.drawOrder) || !(ka.teams == kb.teams) || !(ka.anglers == kb.anglers) ||
+      !(ka.heavyFish == kb.heavyFish) || ka.days.size() != kb.days.size())
+    return std::nullopt;
+  std::vector<std::size_t> apart;
+  for (std::size_t at = 0; at < ka.days.size(); ++at) {
+    const CompetitionDay& da = ka.days[at];
+    const CompetitionDay& db = kb.days[at];
+    if (keptApart(da.extra, da.raw, "day") || keptApart(db.extra, db.raw, "day") ||
+        dayKey(da) != dayKey(db))
+      return std::nullopt;
+    if (!(da == db)) apart.push_back(at);
+  }
+  return apart;
+}
+
+std::optional<ChangeMap> flattenDays(const CompetitionRecord& record,
+                                     const std::vector<std::size_t>& days) {
+  if (!writesPieceByPiece(record)) return std::nullopt;
+  ChangeMap map;
+  for (const std::size_t at : days) {
+    if (at >= record.competition.days.size()) return std::nullopt;
+    addTypedDay(map, record.competition.days[at], at, nullptr);
+  }
+  return map;
 }
 
 }  // namespace kelvora

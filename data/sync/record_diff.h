@@ -5,6 +5,8 @@
 #include "core/model/competition.h"
 #include "data/sync/change_map.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace kelvora {
@@ -18,5 +20,21 @@ ChangeMap flattenRecordReusing(const CompetitionRecord& record, const Competitio
 // flattenRecord(before); pieces equal in both typed records are passed over without writing them.
 std::vector<ChangeItem> diffRecords(const CompetitionRecord& before, const ChangeMap& beforeMap,
                                     const CompetitionRecord& after);
+
+// diffRecords' result when the typed comparison applies; nullopt where only the whole maps tell.
+// beforeMap may then hold only the keys of the pieces that differ.
+std::optional<std::vector<ChangeItem>> diffPieceByPiece(const CompetitionRecord& before,
+                                                        const ChangeMap& beforeMap,
+                                                        const CompetitionRecord& after);
+
+// The positions of the days that differ, when the two records differ in nothing else and both
+// write their maps piece by piece with the same day keys in the same order; nullopt otherwise.
+std::optional<std::vector<std::size_t>> daysApart(const CompetitionRecord& a,
+                                                  const CompetitionRecord& b);
+
+// The keys flattenRecord(record) gives for the days at those positions, in its order; nullopt
+// when the record's map is not written piece by piece.
+std::optional<ChangeMap> flattenDays(const CompetitionRecord& record,
+                                     const std::vector<std::size_t>& days);
 
 }  // namespace kelvora

@@ -153,6 +153,62 @@ Json valueOf(const Json& value, bool steal) {
   return steal ? std::move(const_cast<Json&>(value)) : value;
 }
 
+// The days of a map, gathered key by key: a day's layout and its four keyed maps.
+class DayCollector {
+ public:
+  explicit DayCollector(bool steal) : m_steal(steal) {}
+
+  // False when the key belongs to no day.
+  bool add(const KeyView& key, const Json& value) {
+    const bool isDay = key.kind == "day";
+    const std::size_t mapIndex = dayMapIndex(key.kind, 1);
+    if (!isDay && mapIndex == std::size(kDayMaps)) return false;
+    // The keys of one day mostly follow each other: its number is read once for them.
+    if (!m_lastDay || key.id != m_lastDayId) {
+      // A key whose day is no number names no day; it cannot be placed and is left out.
+      const auto n = dayNumber(key.id);
+      if (!n) return true;
+      auto [at, created] = m_days.try_emplace(*n);
+      if (created) at->second.fields = emptyDay(*n);
+      m_lastDay = &at->second;
+      m_lastDayId = key.id;
+    }
+    DayParts& day = *m_lastDay;
+    if (!isDay) {
+      day.maps[mapIndex].set(key.sub, &value);
+    } else if (value.is_object()) {
+      reserveMembers(day.fields, value.size());
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        const std::size_t fieldMap = dayMapIndex(it.key(), 0);
+        if (fieldMap == std::size(kDayMaps)) {
+          day.fields[it.key()] = valueOf(it.value(), m_steal);
+          continue;
+        }
+        // A whole map in the day's own value replaces what that map held so far.
+        day.maps[fieldMap].reset();
+        if (it.value().is_object())
+          for (auto item = it.value().begin(); item != it.value().end(); ++item)
+            day.maps[fieldMap].set(item.key(), &item.value());
+      }
+    }
+    return true;
+  }
+
+  // The days in the order of their numbers; the parts stay until the collector goes.
+  std::vector<CompetitionDay> read() {
+    std::vector<CompetitionDay> days;
+    days.reserve(m_days.size());
+    for (auto& [n, day] : m_days) days.push_back(readDay(day));
+    return days;
+  }
+
+ private:
+  bool m_steal;
+  std::map<double, DayParts> m_days;
+  DayParts* m_lastDay = nullptr;  // the day of the last day key, a node of m_days
+  std::string_view m_lastDayId;
+};
+
 std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap& map,
                                          const std::string& updatedAt, bool steal) {
   const Json* meta = map.find("meta");
@@ -162,10 +218,7 @@ std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap&
   std::vector<Ordered> teams;
   std::vector<Ordered> anglers;
   std::vector<Ordered> heavyFish;
-  std::map<double, DayParts> days;
-
-  DayParts* lastDay = nullptr;  // the day of the last day key, a node of days
-  std::string_view lastDayId;
+  DayCollector days(steal);
   for (const auto& entry : map) {
     const KeyView key = viewKey(entry.key);
     std::vector<Ordered>* list = key.kind == "team"     ? &teams
@@ -176,37 +229,7 @@ std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap&
       list->push_back({orderOf(&entry.value).value_or(0), std::string(key.id), &entry.value});
       continue;
     }
-    const bool isDay = key.kind == "day";
-    const std::size_t mapIndex = dayMapIndex(key.kind, 1);
-    if (!isDay && mapIndex == std::size(kDayMaps)) continue;
-    // The keys of one day mostly follow each other: its number is read once for them.
-    if (!lastDay || key.id != lastDayId) {
-      // A key whose day is no number names no day; it cannot be placed and is left out.
-      const auto n = dayNumber(key.id);
-      if (!n) continue;
-      auto [at, created] = days.try_emplace(*n);
-      if (created) at->second.fields = emptyDay(*n);
-      lastDay = &at->second;
-      lastDayId = key.id;
-    }
-    DayParts& day = *lastDay;
-    if (!isDay) {
-      day.maps[mapIndex].set(key.sub, &entry.value);
-    } else if (entry.value.is_object()) {
-      reserveMembers(day.fields, entry.value.size());
-      for (auto it = entry.value.begin(); it != entry.value.end(); ++it) {
-        const std::size_t fieldMap = dayMapIndex(it.key(), 0);
-        if (fieldMap == std::size(kDayMaps)) {
-          day.fields[it.key()] = valueOf(it.value(), steal);
-          continue;
-        }
-        // A whole map in the day's own value replaces what that map held so far.
-        day.maps[fieldMap].reset();
-        if (it.value().is_object())
-          for (auto item = it.value().begin(); item != it.value().end(); ++item)
-            day.maps[fieldMap].set(item.key(), &item.value());
-      }
-    }
+    days.add(key, entry.value);
   }
 
   // The lists and days are read into their types directly; the record's reader then sees them
@@ -247,8 +270,7 @@ std::optional<CompetitionRecord> rebuild(const std::string& id, const ChangeMap&
   if (typedTeams) k.teams = std::move(*typedTeams);
   if (typedAnglers) k.anglers = std::move(*typedAnglers);
   if (typedHeavyFish && !typedHeavyFish->empty()) k.heavyFish = std::move(*typedHeavyFish);
-  k.days.reserve(days.size());
-  for (auto& [n, day] : days) k.days.push_back(readDay(day));
+  k.days = days.read();
   return record;
 }
 
@@ -262,6 +284,12 @@ std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const Chan
 std::optional<CompetitionRecord> rebuildRecord(const std::string& id, ChangeMap&& map,
                                                const std::string& updatedAt) {
   return rebuild(id, map, updatedAt, true);
+}
+
+std::vector<CompetitionDay> rebuildDays(const ChangeMap& map) {
+  DayCollector days(false);
+  for (const auto& entry : map) days.add(viewKey(entry.key), entry.value);
+  return days.read();
 }
 
 }  // namespace kelvora

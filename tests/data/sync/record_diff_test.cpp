@@ -1,5 +1,8 @@
 #include "data/sync/record_diff.h"
 
+#include "data/sync/edit_merge.h"
+
+#include "support/scoring_fixtures.h"
 #include "support/sync_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,159 @@ TEST(RecordDiff, FlatteningWithAnotherRecordsMapGivesTheRecordsOwnMap) {
       EXPECT_EQ(describe(flattenRecordReusing(base.record, *edited, flattenRecord(*edited))),
                 describe(flattenRecord(base.record)))
           << base.name << ", " << c.name << ", reversed";
+    }
+  }
+}
+
+// The record saved and the changes queued, as text: what the store and the outbox receive.
+std::string describe(const CompetitionRecord& merged, const std::vector<ChangeItem>& changes) {
+  return toJsonText(merged.toJson()) + '\n' + describe(changes);
+}
+
+// Merges the edit both ways, expects the same record and changes, and gives the record saved.
+CompetitionRecord expectSameMerge(EditMerger& merger, const CompetitionRecord& base,
+                                  const CompetitionRecord& edited,
+                                  const std::optional<CompetitionRecord>& stored,
+                                  const std::string& what) {
+  EditChanges whole = editChanges(base, edited);
+  const std::vector<ChangeItem> wholeChanges = whole.changes;
+  CompetitionRecord expected =
+      mergeEdit(std::move(whole.baseMap), wholeChanges, base, edited, stored);
+  EditChanges byDay = merger.changes(base, edited);
+  const CompetitionRecord merged = merger.merge(byDay, base, edited, stored);
+  EXPECT_EQ(describe(merged, byDay.changes), describe(expected, wholeChanges)) << what;
+  // A record holding a number that is no number is not equal to itself; its text tells.
+  EXPECT_TRUE(merged == expected || !(expected == expected)) << what;
+  return expected;
+}
+
+// The merge that flattens and rebuilds only the days an edit changed must save and queue exactly
+// what the whole-record merge does, with the stored copy equal to the base, moved on since, or
+// absent, and again for the next edits, which start from the saved record.
+TEST(RecordDiff, TheDayByDayMergeGivesTheWholeRecordMerge) {
+  for (const auto& base : bases()) {
+    for (const auto& c : edits()) {
+      const auto edited = editedCopy(base, c);
+      if (!edited) continue;
+      // A sync brought another scorer's catch after the screen took its base.
+      CompetitionRecord movedOn = base.record;
+      movedOn.competition.days[1].catches.set("a4", Catch{2, 1.5, {}, Json::object(), {}});
+      for (const auto& stored : {std::optional<CompetitionRecord>(base.record),
+                                 std::optional<CompetitionRecord>(movedOn),
+                                 std::optional<CompetitionRecord>()}) {
+        EditMerger merger;
+        const std::string what = std::string(base.name) + ", " + c.name;
+        CompetitionRecord saved = expectSameMerge(merger, base.record, *edited, stored, what);
+        // The next edits of the saved record weigh a catch of the first day once more.
+        for (int round = 1; round <= 2; ++round) {
+          CompetitionRecord next = saved;
+          next.updatedAt = "2026-02-0" + std::to_string(round) + "T00:00:00.000Z";
+          if (!next.competition.days.empty() && !next.competition.days[0].catches.empty()) {
+            auto& catches = next.competition.days[0].catches;
+            Catch weighed = catches.begin()->second;
+            weighed.weightKg += 0.5;
+            catches.set(catches.begin()->first, weighed);
+          }
+          saved = expectSameMerge(merger, saved, next, saved,
+                                  what + ", next edit " + std::to_string(round));
+        }
+      }
+    }
+  }
+}
+
+CompetitionDay& day(CompetitionRecord& r, std::size_t at) { return r.competition.days.at(at); }
+
+// The first angler with a catch on the day, and that catch.
+std::pair<std::string, Catch> firstCatch(const CompetitionDay& d) {
+  return {d.catches.begin()->first, d.catches.begin()->second};
+}
+
+using StepEdit = void (*)(CompetitionRecord&, int step);
+struct StepCase {
+  const char* name;
+  StepEdit edit;
+};
+
+// What a scorer does on the score card and the day's sheets, step after step.
+std::vector<StepCase> scorerEdits() {
+  return {
+      {"weight typed", [](CompetitionRecord& r, int step) {
+         auto [angler, c] = firstCatch(day(r, 1));
+         c.weightKg = 0.25 * step;
+         day(r, 1).catches.set(angler, c);
+       }},
+      {"column of a catch typed", [](CompetitionRecord& r, int step) {
+         auto [angler, c] = firstCatch(day(r, 0));
+         if (!c.groups) c.groups.emplace();
+         GroupCatch g;
+         g.fish = step;
+         g.weightKg = 1.5 + step;
+         c.groups->set(c.groups->empty() ? std::string("other") : c.groups->begin()->first, g);
+         day(r, 0).catches.set(angler, c);
+       }},
+      {"catches on two days", [](CompetitionRecord& r, int step) {
+         for (std::size_t at : {std::size_t{0}, r.competition.days.size() - 1}) {
+           auto [angler, c] = firstCatch(day(r, at));
+           c.fish += step;
+           day(r, at).catches.set(angler, c);
+         }
+       }},
+      {"catch cleared and entered again", [](CompetitionRecord& r, int step) {
+         auto [angler, c] = firstCatch(day(r, 1));
+         day(r, 1).catches.erase(angler);
+         if (step % 2 == 0) day(r, 1).catches.set(angler, c);
+       }},
+      {"catch of an angler not on the sheet", [](CompetitionRecord& r, int step) {
+         day(r, 0).catches.set("new-" + std::to_string(step), Catch{1, 0.5, {}, Json::object(), {}});
+       }},
+      {"unknown field of a catch", [](CompetitionRecord& r, int step) {
+         auto [angler, c] = firstCatch(day(r, 1));
+         c.extra["note"] = step;
+         day(r, 1).catches.set(angler, c);
+       }},
+      {"penalties, one no number", [](CompetitionRecord& r, int step) {
+         auto [angler, c] = firstCatch(day(r, 0));
+         day(r, 0).anglerPenalties.set(angler, step % 2 ? std::nan("") : 2.0 * step);
+         day(r, 1).teamPenalties.set(r.competition.teams.front().id, step);
+       }},
+      {"bonus switched", [](CompetitionRecord& r, int step) {
+         day(r, 0).teamBonus.set(r.competition.teams.back().id, step % 2 == 1);
+       }},
+      {"takeovers undone", [](CompetitionRecord& r, int) {
+         for (CompetitionDay& d : r.competition.days) d.takeovers.reset();
+       }},
+      {"day cancelled", [](CompetitionRecord& r, int step) { day(r, 1).cancelled = step % 2 == 1; }},
+      {"team renamed", [](CompetitionRecord& r, int step) {
+         r.competition.teams.front().name = "Renamed " + std::to_string(step);
+       }},
+      {"venue set", [](CompetitionRecord& r, int step) { r.competition.venue = "Vaal " + std::to_string(step); }},
+      {"nothing", [](CompetitionRecord&, int) {}},
+  };
+}
+
+// Edit after edit on the benchmark fields, each saved over the last result as the screen does,
+// with a sync now and then moving the stored copy on: the day-by-day merge must save and queue
+// exactly what the whole-record merge does.
+TEST(RecordDiff, TheDayByDayMergeOfTheScorersEditsGivesTheWholeRecordMerge) {
+  for (const test::Field& field :
+       {test::stressField(), test::premierField(), test::feederField()}) {
+    for (const StepCase& c : scorerEdits()) {
+      EditMerger merger;
+      CompetitionRecord base = test::fieldRecord(field);
+      for (int step = 1; step <= 4; ++step) {
+        CompetitionRecord edited = base;
+        edited.updatedAt = "2026-03-0" + std::to_string(step) + "T00:00:00.000Z";
+        c.edit(edited, step);
+        std::optional<CompetitionRecord> stored = base;
+        if (step == 3) {
+          auto [angler, other] = firstCatch(day(*stored, 0));
+          other.weightKg += 7;
+          day(*stored, 0).catches.set(angler, other);
+        }
+        base = expectSameMerge(merger, base, edited, stored,
+                               field.name + ", " + c.name + ", step " + std::to_string(step));
+      }
     }
   }
 }
