@@ -3,7 +3,7 @@
 // computed again, the cards updated in place and repainted. The second figure adds the merge of
 // the save that runs 400 ms after the last keystroke. Both must fit well inside a 16 ms frame.
 #include "gui_bench_main.h"
-#include "data/sync/local_edits.h"
+#include "data/sync/edit_merge.h"
 #include "support/scoring_fixtures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvora {
 namespace {
@@ -64,15 +65,20 @@ void BM_ScoreCardKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreCardKeystroke)->Unit(benchmark::kMillisecond);
 
-// The keystroke that ends a pause: as above, then the save's compare-and-merge of the edit.
+// The keystroke that ends a pause: as above, then the save's compare-and-merge of the edit. Each
+// saved record is the next save's base and stored copy, as it is while the scorer goes on.
 void BM_ScoreCardKeystrokeWithSave(benchmark::State& state) {
   TabAtWork work;
-  const std::optional<CompetitionRecord> stored = work.base;
+  EditMerger merger;
   for (auto _ : state) {
     work.keystroke();
-    EditChanges edit = editChanges(work.base, work.host.record);
-    benchmark::DoNotOptimize(
-        mergeEdit(std::move(edit.baseMap), edit.changes, work.base, work.host.record, stored));
+    EditChanges edit = merger.changes(work.base, work.host.record);
+    state.PauseTiming();
+    const std::optional<CompetitionRecord> stored = work.base;
+    CompetitionRecord handedOver = work.host.record;
+    state.ResumeTiming();
+    work.base = merger.merge(edit, work.base, std::move(handedOver), stored);
+    benchmark::DoNotOptimize(work.base);
   }
 }
 BENCHMARK(BM_ScoreCardKeystrokeWithSave)->Unit(benchmark::kMillisecond);

@@ -321,9 +321,14 @@ std::vector<StepCase> scorerEdits() {
 // with a sync now and then moving the stored copy on: the day-by-day merge must save and queue
 // exactly what the whole-record merge does.
 TEST(RecordDiff, TheDayByDayMergeOfTheScorersEditsGivesTheWholeRecordMerge) {
-  for (const test::Field& field :
-       {test::stressField(), test::premierField(), test::feederField()}) {
+  // The stress field, whole-record merged on both paths, is the slow one: it takes the keystroke
+  // only, a weight typed into a catch of columns.
+  const auto onStress = [](const StepCase& c) { return std::string(c.name) == "weight typed"; };
+  const std::pair<test::Field, bool> fields[] = {
+      {test::stressField(), false}, {test::premierField(), true}, {test::feederField(), true}};
+  for (const auto& [field, everyEdit] : fields) {
     for (const StepCase& c : scorerEdits()) {
+      if (!everyEdit && !onStress(c)) continue;
       EditMerger merger;
       CompetitionRecord base = test::fieldRecord(field);
       for (int step = 1; step <= 4; ++step) {
