@@ -4,6 +4,7 @@
 #include "core/model/built_in_rule_sets.h"
 #include "data/sync/change_map.h"
 #include "data/sync/edit_merge.h"
+#include "save_steps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -181,11 +182,7 @@ void mergeOverAndOver(benchmark::State& state, const CompetitionRecord& base,
   EditMerger merger;
   for (auto _ : state) {
     EditChanges edit = merger.changes(base, after);
-    // commitEdit hands its own copy of the edited record over; the copy is not the merge's cost.
-    state.PauseTiming();
-    CompetitionRecord handedOver = after;
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(merger.merge(edit, base, std::move(handedOver), stored));
+    benchmark::DoNotOptimize(merger.merge(edit, base, bench::handedOver(state, after), stored));
   }
 }
 

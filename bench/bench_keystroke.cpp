@@ -6,6 +6,7 @@
 #include "core/scoring/catch_arithmetic.h"
 #include "core/scoring/competition_results.h"
 #include "data/sync/edit_merge.h"
+#include "save_steps.h"
 #include "support/scoring_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -53,14 +54,6 @@ void BM_KeystrokeEditAndResults(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeEditAndResults)->Unit(benchmark::kMillisecond);
 
-// The record commitEdit hands over to the merge, its own copy: copied outside the timing.
-CompetitionRecord handedOver(benchmark::State& state, const CompetitionRecord& edited) {
-  state.PauseTiming();
-  CompetitionRecord copy = edited;
-  state.ResumeTiming();
-  return copy;
-}
-
 // commitEdit's compare-and-apply work for the edit; the stored copy is the base, as it is unless a
 // sync arrived meanwhile. Reading the stored copy and writing the record are the store's.
 void BM_KeystrokeSaveMerge(benchmark::State& state) {
@@ -70,7 +63,7 @@ void BM_KeystrokeSaveMerge(benchmark::State& state) {
   EditMerger merger;
   for (auto _ : state) {
     EditChanges edit = merger.changes(k.base, k.edited);
-    benchmark::DoNotOptimize(merger.merge(edit, k.base, handedOver(state, k.edited), stored));
+    benchmark::DoNotOptimize(merger.merge(edit, k.base, bench::handedOver(state, k.edited), stored));
   }
 }
 BENCHMARK(BM_KeystrokeSaveMerge)->Unit(benchmark::kMillisecond);
@@ -82,11 +75,7 @@ void BM_KeystrokeSaveMergeSavedBase(benchmark::State& state) {
   EditMerger merger;
   for (auto _ : state) {
     k.type();
-    EditChanges edit = merger.changes(k.base, k.edited);
-    state.PauseTiming();
-    const std::optional<CompetitionRecord> stored = k.base;
-    state.ResumeTiming();
-    k.base = merger.merge(edit, k.base, handedOver(state, k.edited), stored);
+    k.base = bench::saveOverBase(state, merger, k.base, k.edited);
     benchmark::DoNotOptimize(k.base);
   }
 }
@@ -115,7 +104,7 @@ void BM_KeystrokeWithSave(benchmark::State& state) {
     CompetitionResults results = computeResults(k.edited.rules, k.edited.competition);
     benchmark::DoNotOptimize(results);
     EditChanges edit = merger.changes(k.base, k.edited);
-    benchmark::DoNotOptimize(merger.merge(edit, k.base, handedOver(state, k.edited), stored));
+    benchmark::DoNotOptimize(merger.merge(edit, k.base, bench::handedOver(state, k.edited), stored));
   }
 }
 BENCHMARK(BM_KeystrokeWithSave)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // computed again, the cards updated in place and repainted. The second figure adds the merge of
 // the save that runs 400 ms after the last keystroke. Both must fit well inside a 16 ms frame.
 #include "gui_bench_main.h"
-#include "data/sync/edit_merge.h"
+#include "save_steps.h"
 #include "support/scoring_fixtures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
@@ -72,12 +72,7 @@ void BM_ScoreCardKeystrokeWithSave(benchmark::State& state) {
   EditMerger merger;
   for (auto _ : state) {
     work.keystroke();
-    EditChanges edit = merger.changes(work.base, work.host.record);
-    state.PauseTiming();
-    const std::optional<CompetitionRecord> stored = work.base;
-    CompetitionRecord handedOver = work.host.record;
-    state.ResumeTiming();
-    work.base = merger.merge(edit, work.base, std::move(handedOver), stored);
+    work.base = bench::saveOverBase(state, merger, work.base, work.host.record);
     benchmark::DoNotOptimize(work.base);
   }
 }

@@ -1,0 +1,33 @@
+// The save's merge as commitEdit runs it, for the benchmarks: the copies commitEdit makes before
+// the merge (the stored copy read, the edited record handed over) are not the merge's cost.
+#pragma once
+
+#include "data/sync/edit_merge.h"
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <utility>
+
+namespace kelvora::bench {
+
+// The merge's own copy of the edited record, made outside the timing.
+inline CompetitionRecord handedOver(benchmark::State& state, const CompetitionRecord& edited) {
+  state.PauseTiming();
+  CompetitionRecord copy = edited;
+  state.ResumeTiming();
+  return copy;
+}
+
+// One save of the edit over a stored copy equal to the base, as while the scorer goes on: the
+// result is the next save's base.
+inline CompetitionRecord saveOverBase(benchmark::State& state, EditMerger& merger,
+                                      const CompetitionRecord& base, const CompetitionRecord& edited) {
+  EditChanges edit = merger.changes(base, edited);
+  state.PauseTiming();
+  const std::optional<CompetitionRecord> stored = base;
+  state.ResumeTiming();
+  return merger.merge(edit, base, handedOver(state, edited), stored);
+}
+
+}  // namespace kelvora::bench
