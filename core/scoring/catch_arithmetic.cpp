@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
-#include <iterator>
+#include <cstring>
 #include <utility>
 
 namespace kelvora {
@@ -15,7 +15,7 @@ const std::vector<CatchGroup>& columns(const RuleSet& rules) { return rules.catc
 // Every column of the rule set with its totals; weights summed in column order.
 CatchTotals fromColumns(ColumnList groups) {
   CatchTotals out;
-  for (const ColumnTotals& column : groups) {
+  for (const ColumnView column : groups) {
     out.fish += column.totals.fish;
     out.weightKg += column.totals.weightKg;
   }
@@ -51,15 +51,15 @@ bool anyOverLimit(const RuleSet& rules, double fish, double weightKg, const Colu
 // same list with the columns over their limit emptied: made so without building a new list.
 bool limitInPlace(const std::vector<CatchGroup>& ruleColumns, ColumnList& groups, CatchTotals& entry) {
   if (groups.size() != ruleColumns.size()) return false;
-  ColumnTotals* column = groups.data();
   for (std::size_t i = 0; i < ruleColumns.size(); ++i)
-    if (column[i].id != ruleColumns[i].id) return false;
+    if (groups[i].id != ruleColumns[i].id) return false;
   entry.fish = 0;
   entry.weightKg = 0;
   for (std::size_t i = 0; i < ruleColumns.size(); ++i) {
-    if (overLimit(ruleColumns[i], column[i].totals.fish)) column[i].totals = {};
-    entry.fish += column[i].totals.fish;
-    entry.weightKg += column[i].totals.weightKg;
+    GroupTotals& totals = groups.totalsAt(i);
+    if (overLimit(ruleColumns[i], totals.fish)) totals = {};
+    entry.fish += totals.fish;
+    entry.weightKg += totals.weightKg;
   }
   entry.weightKg = round4(entry.weightKg);
   return true;
@@ -78,34 +78,80 @@ void copyCatch(const Catch& entry, double& fish, double& weightKg,
 
 }  // namespace
 
-void ColumnList::push_back(ColumnTotals column) {
-  if (m_size < kInline) {
-    m_inline[m_size++] = std::move(column);
-    return;
+ColumnList::ColumnList(const ColumnList& other) : m_more(other.m_more) { copyInline(other); }
+
+ColumnList::ColumnList(ColumnList&& other) noexcept {
+  copyInline(other);
+  m_more = std::move(other.m_more);
+}
+
+ColumnList& ColumnList::operator=(const ColumnList& other) {
+  if (this != &other) {
+    copyInline(other);
+    m_more = other.m_more;
   }
-  if (m_size == kInline) m_more.assign(std::make_move_iterator(m_inline.begin()),
-                                       std::make_move_iterator(m_inline.end()));
-  m_more.push_back(std::move(column));
+  return *this;
+}
+
+ColumnList& ColumnList::operator=(ColumnList&& other) noexcept {
+  if (this != &other) {
+    copyInline(other);
+    m_more = std::move(other.m_more);
+  }
+  return *this;
+}
+
+// The size and the inline columns; spilled columns are copied or taken by the caller.
+void ColumnList::copyInline(const ColumnList& other) {
+  m_size = other.m_size;
+  if (!other.m_more.empty() || m_size == 0) return;
+  std::copy_n(other.m_ends, m_size, m_ends);
+  std::copy_n(other.m_text, m_ends[m_size - 1], m_text);
+  std::copy_n(other.m_totals, m_size, m_totals);
+}
+
+void ColumnList::spill(std::string_view id, GroupTotals totals) {
+  if (m_more.empty()) {
+    // Built aside: the list reads its columns from m_more as soon as that holds any.
+    std::vector<ColumnTotals> all;
+    all.reserve(m_size + 1);
+    for (std::size_t i = 0; i < m_size; ++i) {
+      const ColumnView column = (*this)[i];
+      all.push_back({std::string(column.id), column.totals});
+    }
+    m_more = std::move(all);
+  }
+  m_more.push_back({std::string(id), totals});
   ++m_size;
 }
 
-void ColumnList::push_back(std::string_view id, GroupTotals totals) {
-  if (m_size < kInline) {
-    ColumnTotals& column = m_inline[m_size++];
-    column.id.assign(id);
-    column.totals = totals;
-    return;
+bool ColumnList::operator==(const ColumnList& other) const {
+  if (m_size != other.m_size) return false;
+  for (std::size_t i = 0; i < m_size; ++i) {
+    const ColumnView a = (*this)[i];
+    const ColumnView b = other[i];
+    if (a.id != b.id || !(a.totals == b.totals)) return false;
   }
-  push_back(ColumnTotals{std::string(id), totals});
+  return true;
 }
 
 const GroupTotals* findColumn(const ColumnList& columns, std::string_view id) {
-  for (const ColumnTotals& column : columns)
-    if (column.id == id) return &column.totals;
-  return nullptr;
+  return columns.find(id);
 }
 
-double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+const GroupTotals* ColumnList::find(std::string_view id) const {
+  if (!m_more.empty()) {
+    for (const ColumnTotals& column : m_more)
+      if (column.id == id) return &column.totals;
+    return nullptr;
+  }
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < m_size; from = m_ends[i++]) {
+    if (sameShortText(std::string_view(m_text + from, m_ends[i] - from), id))
+      return &m_totals[i];
+  }
+  return nullptr;
+}
 
 Catch emptyCatch() { return Catch{}; }
 
@@ -123,11 +169,11 @@ Catch fromTotals(const CatchTotals& totals) {
   out.weightKg = totals.weightKg;
   if (totals.groups) {
     out.groups.emplace();
-    for (const ColumnTotals& column : *totals.groups) {
+    for (const ColumnView column : *totals.groups) {
       GroupCatch group;
       group.fish = column.totals.fish;
       group.weightKg = column.totals.weightKg;
-      out.groups->set(column.id, std::move(group));
+      out.groups->set(std::string(column.id), std::move(group));
     }
   }
   return out;
@@ -174,35 +220,81 @@ std::vector<std::string> overLimitGroups(const RuleSet& rules, const Catch& entr
   return ids;
 }
 
-bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
-  if (!anyOverLimit(rules, entry.fish, entry.weightKg, entry.groups ? &*entry.groups : nullptr))
-    return false;
+namespace {
+
+// limitTotals on a catch known to hold a column over its limit.
+void limitOverLimit(const RuleSet& rules, CatchTotals& entry) {
   if (!hasCatchGroups(rules)) {
     entry = CatchTotals{};
-    return true;
+    return;
   }
-  if (entry.groups && limitInPlace(columns(rules), *entry.groups, entry)) return true;
+  if (entry.groups && limitInPlace(columns(rules), *entry.groups, entry)) return;
   ColumnList groups;
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals value = groupTotals(rules, &entry, column.id);
     groups.push_back({column.id, overLimit(column, value.fish) ? GroupTotals{} : value});
   }
   entry = fromColumns(std::move(groups));
+}
+
+enum class Limits { Within, Over, Unknown };
+
+// copyCatch of a catch with columns under a rule set with two or more, checking the limits on
+// the way: a catch usually lists the rule set's columns in their order, so each limited column is
+// then found at its own place without a search. Unknown when some limited column was not.
+Limits copyColumnsChecked(const std::vector<CatchGroup>& ruleColumns, const Catch& entry,
+                          double& fish, double& weightKg, std::optional<ColumnList>& groups) {
+  fish = finiteOrZero(entry.fish);
+  weightKg = finiteOrZero(entry.weightKg);
+  ColumnList& out = groups.emplace();
+  bool over = false;
+  bool unknown = false;
+  std::size_t i = 0;
+  for (const auto& [id, column] : *entry.groups) {
+    const GroupTotals totals{finiteOrZero(column.fish), finiteOrZero(column.weightKg)};
+    out.push_back(id, totals);
+    if (i < ruleColumns.size() && ruleColumns[i].maxFish && !unknown) {
+      if (sameShortText(ruleColumns[i].id, id)) over = over || overLimit(ruleColumns[i], totals.fish);
+      else unknown = true;
+    }
+    ++i;
+  }
+  for (; i < ruleColumns.size() && !unknown; ++i) unknown = ruleColumns[i].maxFish.has_value();
+  if (unknown) return Limits::Unknown;
+  return over ? Limits::Over : Limits::Within;
+}
+
+}  // namespace
+
+bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
+  if (!anyOverLimit(rules, entry.fish, entry.weightKg, entry.groups ? &*entry.groups : nullptr))
+    return false;
+  limitOverLimit(rules, entry);
   return true;
 }
 
 void scoreCatchInto(const RuleSet& rules, const Catch* own, bool tookOver, const Catch* theirs,
                     double& fish, double& weightKg, std::optional<ColumnList>& groups) {
-  CatchTotals limited;
-  if (tookOver) {
-    limited = addTotals(rules, own ? toTotals(*own) : CatchTotals{},
-                        theirs ? toTotals(*theirs) : CatchTotals{});
-  } else {
+  if (!tookOver) {
     // Most catches are within their limits: they go into the slot as they are.
-    if (own) copyCatch(*own, fish, weightKg, groups);
-    if (!anyOverLimit(rules, fish, weightKg, groups ? &*groups : nullptr)) return;
-    limited = CatchTotals{fish, weightKg, std::move(groups)};
+    Limits limits = Limits::Unknown;
+    if (own && own->groups && hasCatchGroups(rules))
+      limits = copyColumnsChecked(columns(rules), *own, fish, weightKg, groups);
+    else if (own)
+      copyCatch(*own, fish, weightKg, groups);
+    if (limits == Limits::Within) return;
+    if (limits == Limits::Unknown &&
+        !anyOverLimit(rules, fish, weightKg, groups ? &*groups : nullptr))
+      return;
+    CatchTotals limited{fish, weightKg, std::move(groups)};
+    limitOverLimit(rules, limited);
+    fish = limited.fish;
+    weightKg = limited.weightKg;
+    groups = std::move(limited.groups);
+    return;
   }
+  CatchTotals limited = addTotals(rules, own ? toTotals(*own) : CatchTotals{},
+                                  theirs ? toTotals(*theirs) : CatchTotals{});
   limitTotals(rules, limited);
   fish = limited.fish;
   weightKg = limited.weightKg;

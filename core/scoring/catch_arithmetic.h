@@ -10,8 +10,10 @@
 #include "core/model/team.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,30 +35,108 @@ struct ColumnTotals {
   bool operator==(const ColumnTotals&) const = default;
 };
 
+// Copies and comparisons of the short texts that column ids are, without a library call: two
+// overlapping words cover any length from 8 to 16.
+inline void copyShortText(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n > 0) {
+    std::memcpy(to, from, n);
+  }
+}
+
+inline bool sameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  if (n < 8 || n > 16) return a == b;
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  std::memcpy(&x, a.data(), 8);
+  std::memcpy(&y, b.data(), 8);
+  if (x != y) return false;
+  std::memcpy(&x, a.data() + n - 8, 8);
+  std::memcpy(&y, b.data() + n - 8, 8);
+  return x == y;
+}
+
+// A column as a list gives it out: its id and totals, read in place.
+struct ColumnView {
+  std::string_view id;
+  const GroupTotals& totals;
+};
+
 // The columns of a catch in their stored order, each id once. The engine builds one for every
-// slot, so the usual two columns live inline and cost no allocation.
+// slot, so up to four columns with short ids live inline, ids side by side in one small buffer:
+// filling one copies a few bytes and allocates nothing.
 class ColumnList {
 public:
+  class const_iterator {
+  public:
+    const_iterator(const ColumnList* list, std::size_t at) : m_list(list), m_at(at) {}
+    ColumnView operator*() const { return (*m_list)[m_at]; }
+    const_iterator& operator++() {
+      ++m_at;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+  private:
+    const ColumnList* m_list;
+    std::size_t m_at;
+  };
+
   // Made member by member: a defaulted one would clear every byte first, on every slot.
   ColumnList() {}  // NOLINT(modernize-use-equals-default)
+  ColumnList(const ColumnList& other);
+  ColumnList(ColumnList&& other) noexcept;
+  ColumnList& operator=(const ColumnList& other);
+  ColumnList& operator=(ColumnList&& other) noexcept;
+  ~ColumnList() = default;
 
   std::size_t size() const { return m_size; }
   bool empty() const { return m_size == 0; }
-  const ColumnTotals* begin() const { return m_size <= kInline ? m_inline.data() : m_more.data(); }
-  const ColumnTotals* end() const { return begin() + m_size; }
-  ColumnTotals* data() { return m_size <= kInline ? m_inline.data() : m_more.data(); }
-  void push_back(ColumnTotals column);
-  void push_back(std::string_view id, GroupTotals totals);
-
-  bool operator==(const ColumnList& other) const {
-    return std::equal(begin(), end(), other.begin(), other.end());
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, m_size}; }
+  ColumnView operator[](std::size_t at) const {
+    if (!m_more.empty()) return {m_more[at].id, m_more[at].totals};
+    const std::size_t from = at == 0 ? 0 : m_ends[at - 1];
+    return {std::string_view(m_text + from, m_ends[at] - from), m_totals[at]};
+  }
+  GroupTotals& totalsAt(std::size_t at) { return m_more.empty() ? m_totals[at] : m_more[at].totals; }
+  void push_back(const ColumnTotals& column) { push_back(column.id, column.totals); }
+  void push_back(std::string_view id, GroupTotals totals) {
+    const std::uint32_t n = m_size;
+    const std::size_t from = n == 0 ? 0 : m_ends[n - 1];
+    if (n >= kInline || id.size() > kText - from || !m_more.empty()) {
+      spill(id, totals);
+      return;
+    }
+    m_ends[n] = static_cast<std::uint8_t>(from + id.size());
+    m_totals[n] = totals;
+    m_size = n + 1;
+    // Last, so that nothing above is read again after the copy.
+    copyShortText(m_text + from, id.data(), id.size());
   }
 
+  bool operator==(const ColumnList& other) const;
+  const GroupTotals* find(std::string_view id) const;  // null when no column has that id
+
 private:
-  static constexpr std::size_t kInline = 2;
-  std::array<ColumnTotals, kInline> m_inline;
-  std::vector<ColumnTotals> m_more;  // every column once there are more than kInline
-  std::size_t m_size = 0;
+  static constexpr std::size_t kInline = 4;
+  static constexpr std::size_t kText = 32;
+  void copyInline(const ColumnList& other);
+  void spill(std::string_view id, GroupTotals totals);  // adds a column that does not fit inline
+
+  std::uint32_t m_size = 0;
+  std::uint8_t m_ends[kInline];  // where each inline id ends in m_text
+  char m_text[kText];
+  GroupTotals m_totals[kInline];
+  std::vector<ColumnTotals> m_more;  // every column, once one does not fit inline
 };
 
 const GroupTotals* findColumn(const ColumnList& columns, std::string_view id);
@@ -77,7 +157,7 @@ struct CatchChange {
 
 // A recorded number that did not read as one (text, null) counts as nothing rather than
 // spreading NaN through every sum and comparison.
-double finiteOrZero(double value);
+inline double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 // {fish 0, weightKg 0} without groups.
 Catch emptyCatch();

@@ -185,9 +185,10 @@ DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition
     // One bit of 64 per wanted peg, from its length and last two letters: most slots are
     // passed over on it without hashing their peg.
     const auto markOf = [](std::string_view peg) {
-      std::uint64_t h = peg.size();
-      for (std::size_t i = peg.size() > 2 ? peg.size() - 2 : 0; i < peg.size(); ++i)
-        h = h * 131 + static_cast<unsigned char>(peg[i]);
+      const std::size_t n = peg.size();
+      const std::uint64_t last = n > 0 ? static_cast<unsigned char>(peg[n - 1]) : 0;
+      const std::uint64_t before = n > 1 ? static_cast<unsigned char>(peg[n - 2]) : 0;
+      const std::uint64_t h = n ^ (last << 8) ^ (before << 16);
       return std::uint64_t{1} << ((h * 0x9e3779b97f4a7c15ull) >> 58);
     };
     std::uint64_t wantedMarks = 0;

@@ -15,7 +15,7 @@ Json orNull(const SharedId& id) { return id ? Json(*id) : Json(nullptr); }
 
 Json groupsJson(const ColumnList& groups) {
   Json out = Json::object();
-  for (const ColumnTotals& column : groups)
+  for (const ColumnView column : groups)
     out[column.id] = Json{{"fish", column.totals.fish}, {"weightKg", column.totals.weightKg}};
   return out;
 }

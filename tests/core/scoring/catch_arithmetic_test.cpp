@@ -92,6 +92,83 @@ TEST(CatchArithmetic, ALimitedCatchHoldsTheRuleColumnsInTheirOrder) {
   }
 }
 
+// Columns under the given ids, the first two limited to 10 fish.
+RuleSet columnRules(const std::vector<std::string>& ids) {
+  RuleSet rules = test::bankRules();
+  rules.catchRules.groups.clear();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    CatchGroup column;
+    column.id = ids[i];
+    column.name = ids[i];
+    if (i < 2) column.maxFish = 10;
+    rules.catchRules.groups.push_back(column);
+  }
+  return rules;
+}
+
+// The slot's copy of a catch, limits checked on the way, must be the catch the limits give:
+// whether the columns are in the rules' order or not, fit the slot's room or not.
+TEST(CatchArithmetic, AScoredSlotCatchIsTheBagLimitedCatch) {
+  const std::string eight = "eightchr";
+  const std::string sixteen = "sixteen-chars-id";
+  const std::string long1 = "a-column-id-longer-than-sixteen";
+  const std::string long2 = "another-column-id-past-the-room";
+  const RuleSet bank = test::bankRules();  // yellowfish limit 10, then other
+  const RuleSet lengths = columnRules({eight, sixteen, "x", ""});
+  const RuleSet wide = columnRules({long1, long2, "c3", "c4", "c5"});
+  struct Case {
+    const char* name;
+    const RuleSet& rules;
+    Catch entry;
+  };
+  const Case cases[] = {
+      {"in order, within", bank, makeGroupedCatch({{"yellowfish", 10, 4.2}, {"other", 3, 1.35}})},
+      {"in order, over", bank, makeGroupedCatch({{"yellowfish", 11, 4.2}, {"other", 3, 1.35}})},
+      {"reversed, within", bank, makeGroupedCatch({{"other", 3, 1.35}, {"yellowfish", 9, 4.2}})},
+      {"reversed, over", bank, makeGroupedCatch({{"other", 3, 1.35}, {"yellowfish", 12, 4.2}})},
+      {"the limited column missing", bank, makeGroupedCatch({{"other", 30, 9}})},
+      {"a column the rules lack", bank,
+       makeGroupedCatch({{"yellowfish", 2, 1}, {"eel", 20, 3}, {"other", 1, 0.5}})},
+      {"without columns", bank, makeCatch(12, 3)},
+      {"ids of 8, 16, 1 and 0 letters, within", lengths,
+       makeGroupedCatch({{eight, 10, 1}, {sixteen, 9, 2}, {"x", 40, 3}, {"", 1, 0.25}})},
+      {"ids of 8, 16, 1 and 0 letters, over", lengths,
+       makeGroupedCatch({{eight, 10, 1}, {sixteen, 11, 2}, {"x", 40, 3}, {"", 1, 0.25}})},
+      {"five long columns, within", wide,
+       makeGroupedCatch({{long1, 1, 1}, {long2, 2, 2}, {"c3", 30, 3}, {"c4", 4, 4}, {"c5", 5, 5}})},
+      {"five long columns, over", wide,
+       makeGroupedCatch({{long1, 11, 1}, {long2, 2, 2}, {"c3", 30, 3}, {"c4", 4, 4}, {"c5", 5, 5}})},
+      {"five long columns, reversed", wide,
+       makeGroupedCatch({{"c5", 5, 5}, {"c4", 4, 4}, {"c3", 30, 3}, {long2, 12, 2}, {long1, 1, 1}})},
+  };
+  for (const Case& c : cases) {
+    CatchTotals slot;
+    scoreCatchInto(c.rules, &c.entry, false, nullptr, slot.fish, slot.weightKg, slot.groups);
+    const CatchTotals expected = toTotals(applyBagLimits(c.rules, c.entry));
+    EXPECT_EQ(slot, expected) << c.name;
+    ASSERT_EQ(slot.groups.has_value(), c.entry.groups.has_value()) << c.name;
+    if (!slot.groups) continue;
+    std::vector<std::string> ids;
+    for (const ColumnView column : *slot.groups) {
+      ids.emplace_back(column.id);
+      EXPECT_EQ(findColumn(*slot.groups, column.id), &column.totals) << c.name;
+    }
+    std::vector<std::string> expectedIds;
+    for (const ColumnView column : *expected.groups) expectedIds.emplace_back(column.id);
+    EXPECT_EQ(ids, expectedIds) << c.name;
+    EXPECT_EQ(findColumn(*slot.groups, "none of them"), nullptr) << c.name;
+    // Copies and moves keep every column, wherever the list holds them.
+    ColumnList copy = *slot.groups;
+    EXPECT_EQ(copy, *slot.groups) << c.name;
+    ColumnList moved = std::move(copy);
+    EXPECT_EQ(moved, *slot.groups) << c.name;
+    copy = moved;
+    moved = ColumnList();
+    moved = std::move(copy);
+    EXPECT_EQ(moved, *slot.groups) << c.name;
+  }
+}
+
 TEST(CatchArithmetic, AnUnchangedCatchKeepsItsStoredFields) {
   Catch entry = makeCatch(4, 2);
   entry.extra["note"] = "kept";
