@@ -176,11 +176,9 @@ CompetitionRecord EditMerger::mergeOverBase(EditChanges& edit, const Competition
   return merged;
 }
 
-std::optional<CompetitionRecord> EditMerger::mergeOverSynced(EditChanges& edit,
-                                                             const CompetitionRecord& base,
-                                                             CompetitionRecord& edited,
-                                                             const CompetitionRecord& stored,
-                                                             const std::vector<std::size_t>& synced) {
+std::optional<CompetitionRecord> EditMerger::mergeOverSynced(
+    EditChanges& edit, const CompetitionRecord& base, CompetitionRecord& edited,
+    const CompetitionRecord& stored, const std::vector<std::size_t>& synced) {
   // Only a base that rebuilds as it is vouches for the stored copy's pieces the sync left alone:
   // its days then follow their numbers, so positions are the rebuilt record's.
   const Known* known = knownFor(base);
@@ -192,15 +190,20 @@ std::optional<CompetitionRecord> EditMerger::mergeOverSynced(EditChanges& edit,
   // The days only the sync changed are the stored copy's as they are, if they rebuild so.
   if (!daysRebuildUnchanged(stored, syncedOnly)) return std::nullopt;
   // The edited days from the stored copy's keys: what the sync changed in them stays where the
-  // edit did not change it too.
-  auto storedDays = flattenDays(stored, changed);
+  // edit did not change it too. Days the sync left alone have the base's keys, which the edit
+  // holds already.
+  auto storedDays = syncedOnly.size() == synced.size()
+                        ? std::optional<ChangeMap>(std::move(edit.baseMap))
+                        : flattenDays(stored, changed);
   if (!storedDays) return std::nullopt;
-  std::vector<CompetitionDay> days = rebuildDays(applyChanges(std::move(*storedDays), edit.changes));
+  std::vector<CompetitionDay> days =
+      rebuildDays(applyChanges(std::move(*storedDays), edit.changes));
   if (days.size() != changed.size()) return std::nullopt;
 
   // The head, the lists and the days neither changed are the base's in the edited record.
   CompetitionRecord merged = std::move(edited);
-  for (const std::size_t at : syncedOnly) merged.competition.days[at] = stored.competition.days[at];
+  for (const std::size_t at : syncedOnly)
+    merged.competition.days[at] = stored.competition.days[at];
   for (std::size_t i = 0; i < changed.size(); ++i)
     merged.competition.days[changed[i]] = std::move(days[i]);
   if (daysRebuildUnchanged(merged, changed)) {

@@ -70,7 +70,8 @@ class EditMerger {
                                   CompetitionRecord edited);
   // The merge over a stored copy a sync changed in the days at `synced` only; nullopt, with the
   // edited record untouched, where only the whole-record merge can tell the outcome.
-  std::optional<CompetitionRecord> mergeOverSynced(EditChanges& edit, const CompetitionRecord& base,
+  std::optional<CompetitionRecord> mergeOverSynced(EditChanges& edit,
+                                                   const CompetitionRecord& base,
                                                    CompetitionRecord& edited,
                                                    const CompetitionRecord& stored,
                                                    const std::vector<std::size_t>& synced);
