@@ -186,8 +186,9 @@ void mergeOverAndOver(benchmark::State& state, const CompetitionRecord& base,
   }
 }
 
-// What one saved edit costs before the store is reached, when a sync changed the stored copy since
-// the base was taken: compare, flatten the stored copy, apply, rebuild.
+// What one saved edit costs before the store is reached, when a sync changed a catch of another day
+// of the stored copy since the base was taken: compare, then flatten and rebuild the edited day
+// over the stored copy, and check that the synced day rebuilds as it is.
 void BM_MergeOneEdit(benchmark::State& state) {
   const CompetitionRecord base = largeRecord();
   std::optional<CompetitionRecord> stored = base;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace kelvora {
@@ -43,6 +44,15 @@ bool daysRebuildUnchanged(const CompetitionRecord& record,
   return true;
 }
 
+// The stored copy's map with the changes applied, rebuilt; the edited record when no record comes
+// of it.
+CompetitionRecord mergeOver(ChangeMap storedMap, const std::vector<ChangeItem>& changes,
+                            const CompetitionRecord& edited) {
+  auto rebuilt =
+      rebuildRecord(edited.id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
+  return rebuilt ? std::move(*rebuilt) : edited;
+}
+
 }  // namespace
 
 EditChanges editChanges(const CompetitionRecord& base, const CompetitionRecord& edited) {
@@ -59,11 +69,9 @@ CompetitionRecord mergeEdit(ChangeMap baseMap, const std::vector<ChangeItem>& ch
   // Only the keys this edit touched: whatever a sync merged into the stored copy since the screen
   // took its base stays. Mostly nothing arrived meanwhile, and the base's map is the copy's; else
   // the copy's pieces that still equal the base's take their values from the base's map.
-  ChangeMap storedMap = *stored == base ? std::move(baseMap)
-                                        : flattenRecordReusing(*stored, base, std::move(baseMap));
-  auto rebuilt =
-      rebuildRecord(edited.id, applyChanges(std::move(storedMap), changes), edited.updatedAt);
-  return rebuilt ? std::move(*rebuilt) : edited;
+  return mergeOver(*stored == base ? std::move(baseMap)
+                                   : flattenRecordReusing(*stored, base, std::move(baseMap)),
+                   changes, edited);
 }
 
 EditChanges EditMerger::changes(const CompetitionRecord& base,
@@ -81,6 +89,9 @@ EditChanges EditMerger::changes(const CompetitionRecord& base,
 
 bool EditMerger::sameAs(const Known& known, const CompetitionRecord& record) {
   if (record.id != known.id || record.updatedAt != known.updatedAt) return false;
+  // The replaced days first: a record that merely shares the id and time mostly differs there.
+  for (const auto& [at, day] : known.days)
+    if (at >= record.competition.days.size() || !(record.competition.days[at] == day)) return false;
   const auto apart = daysApart(*known.anchor, record);
   if (!apart) return false;
   // Every day that differs from the anchor's must be a replaced one, and equal to it.
@@ -88,7 +99,6 @@ bool EditMerger::sameAs(const Known& known, const CompetitionRecord& record) {
   for (const auto& [at, day] : known.days) {
     if (differing != apart->end() && *differing < at) return false;
     if (differing != apart->end() && *differing == at) ++differing;
-    if (!(record.competition.days[at] == day)) return false;
   }
   return differing == apart->end();
 }
@@ -120,11 +130,24 @@ CompetitionRecord EditMerger::merge(EditChanges& edit, const CompetitionRecord& 
                                     const std::optional<CompetitionRecord>& stored) {
   if (!edit.days || !stored)
     return mergeEdit(std::move(edit.baseMap), edit.changes, base, edited, stored);
-  // A copy that moved on since the base is merged the general way, which takes the pieces it
-  // shares with the base from the base's whole map.
-  if (!(*stored == base)) return mergeEdit(flattenRecord(base), edit.changes, base, edited, stored);
+  // The days a sync changed since the base was taken, when it changed nothing else. The base
+  // writes its map piece by piece here, so none with the same id and time is a copy equal to it.
+  const auto synced = daysApart(base, *stored);
+  if (synced && synced->empty() && stored->id == base.id && stored->updatedAt == base.updatedAt)
+    return mergeOverBase(edit, base, std::move(edited));
+  if (synced) {
+    if (auto merged = mergeOverSynced(edit, base, edited, *stored, *synced))
+      return std::move(*merged);
+  }
+  // The general way, from the stored copy's whole map: flattening the base as well to lend its
+  // values would only write them twice.
+  return mergeOver(flattenRecord(*stored), edit.changes, edited);
+}
+
+CompetitionRecord EditMerger::mergeOverBase(EditChanges& edit, const CompetitionRecord& base,
+                                            CompetitionRecord edited) {
   const Known* known = knownFor(base);
-  if (!known) return mergeEdit(flattenRecord(base), edit.changes, base, edited, stored);
+  if (!known) return mergeOver(flattenRecord(base), edit.changes, edited);
 
   // Rebuilding is done piece by piece: the days untouched by the changes come out of the whole
   // map as they came out of the base's, and the changed ones from their own keys.
@@ -133,7 +156,7 @@ CompetitionRecord EditMerger::merge(EditChanges& edit, const CompetitionRecord& 
   const CompetitionRecord& anchor = known->rebuilt ? *known->rebuilt : *known->anchor;
   if (days.size() != positions.size() ||
       anchor.competition.days.size() != base.competition.days.size())
-    return mergeEdit(flattenRecord(base), edit.changes, base, edited, stored);
+    return mergeOver(flattenRecord(base), edit.changes, edited);
 
   // A base that rebuilds as it is has its untouched pieces in the edited record already.
   CompetitionRecord merged = std::move(edited);
@@ -148,19 +171,62 @@ CompetitionRecord EditMerger::merge(EditChanges& edit, const CompetitionRecord& 
     merged.competition.days[positions[i]] = std::move(days[i]);
   // The next edit starts from this record: it is known to rebuild as it is when the base did and
   // the changed days do.
-  if (!known->rebuilt && daysRebuildUnchanged(merged, positions)) {
-    Known next{known->anchor, nullptr, known->days, merged.id, merged.updatedAt};
-    for (const std::size_t at : positions) {
-      auto it = std::find_if(next.days.begin(), next.days.end(),
-                             [at](const auto& day) { return day.first >= at; });
-      if (it != next.days.end() && it->first == at)
-        it->second = merged.competition.days[at];
-      else
-        next.days.emplace(it, at, merged.competition.days[at]);
-    }
-    remember(std::move(next));
+  if (!known->rebuilt && daysRebuildUnchanged(merged, positions))
+    rememberMerged(*known, merged, positions);
+  return merged;
+}
+
+std::optional<CompetitionRecord> EditMerger::mergeOverSynced(
+    EditChanges& edit, const CompetitionRecord& base, CompetitionRecord& edited,
+    const CompetitionRecord& stored, const std::vector<std::size_t>& synced) {
+  // Only a base that rebuilds as it is vouches for the stored copy's pieces the sync left alone:
+  // its days then follow their numbers, so positions are the rebuilt record's.
+  const Known* known = knownFor(base);
+  if (!known || known->rebuilt) return std::nullopt;
+  const std::vector<std::size_t>& changed = *edit.days;
+  std::vector<std::size_t> syncedOnly;
+  std::set_difference(synced.begin(), synced.end(), changed.begin(), changed.end(),
+                      std::back_inserter(syncedOnly));
+  // The days only the sync changed are the stored copy's as they are, if they rebuild so.
+  if (!daysRebuildUnchanged(stored, syncedOnly)) return std::nullopt;
+  // The edited days from the stored copy's keys: what the sync changed in them stays where the
+  // edit did not change it too. Days the sync left alone have the base's keys, which the edit
+  // holds already.
+  auto storedDays = syncedOnly.size() == synced.size()
+                        ? std::optional<ChangeMap>(std::move(edit.baseMap))
+                        : flattenDays(stored, changed);
+  if (!storedDays) return std::nullopt;
+  std::vector<CompetitionDay> days =
+      rebuildDays(applyChanges(std::move(*storedDays), edit.changes));
+  if (days.size() != changed.size()) return std::nullopt;
+
+  // The head, the lists and the days neither changed are the base's in the edited record.
+  CompetitionRecord merged = std::move(edited);
+  for (const std::size_t at : syncedOnly)
+    merged.competition.days[at] = stored.competition.days[at];
+  for (std::size_t i = 0; i < changed.size(); ++i)
+    merged.competition.days[changed[i]] = std::move(days[i]);
+  if (daysRebuildUnchanged(merged, changed)) {
+    std::vector<std::size_t> replaced = syncedOnly;
+    replaced.insert(replaced.end(), changed.begin(), changed.end());
+    std::sort(replaced.begin(), replaced.end());
+    rememberMerged(*known, merged, replaced);
   }
   return merged;
+}
+
+void EditMerger::rememberMerged(const Known& known, const CompetitionRecord& merged,
+                                const std::vector<std::size_t>& days) {
+  Known next{known.anchor, nullptr, known.days, merged.id, merged.updatedAt};
+  for (const std::size_t at : days) {
+    auto it = std::find_if(next.days.begin(), next.days.end(),
+                           [at](const auto& day) { return day.first >= at; });
+    if (it != next.days.end() && it->first == at)
+      it->second = merged.competition.days[at];
+    else
+      next.days.emplace(it, at, merged.competition.days[at]);
+  }
+  remember(std::move(next));
 }
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 // commitEdit's merge for the usual edit, a few entries of a day or two: only the days that differ
 // are flattened and rebuilt, and the rest of the record comes from a record already rebuilt from
-// the same base. The outcome is exactly editChanges' and mergeEdit's.
+// the same base, also when a sync changed some days of the stored copy meanwhile. The outcome is
+// exactly editChanges' and mergeEdit's.
 #pragma once
 
 #include "core/model/competition.h"
@@ -59,6 +60,21 @@ class EditMerger {
   // rebuilds no record.
   const Known* knownFor(const CompetitionRecord& base);
   void remember(Known known);
+  // Remembers the merged record as the known one with the days at those positions (ascending)
+  // replaced, each known to rebuild as it is.
+  void rememberMerged(const Known& known, const CompetitionRecord& merged,
+                      const std::vector<std::size_t>& days);
+
+  // The merge over a stored copy equal to the base.
+  CompetitionRecord mergeOverBase(EditChanges& edit, const CompetitionRecord& base,
+                                  CompetitionRecord edited);
+  // The merge over a stored copy a sync changed in the days at `synced` only; nullopt, with the
+  // edited record untouched, where only the whole-record merge can tell the outcome.
+  std::optional<CompetitionRecord> mergeOverSynced(EditChanges& edit,
+                                                   const CompetitionRecord& base,
+                                                   CompetitionRecord& edited,
+                                                   const CompetitionRecord& stored,
+                                                   const std::vector<std::size_t>& synced);
 
   // The last merge's result and the base it came from: the next edit's base is mostly one of them.
   std::vector<Known> m_known;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -212,22 +214,62 @@ CompetitionRecord expectSameMerge(EditMerger& merger, const CompetitionRecord& b
   return expected;
 }
 
+CompetitionDay& day(CompetitionRecord& r, std::size_t at) { return r.competition.days.at(at); }
+
+// The catch of the day at that place in its map, weighed again; nothing when there is none.
+void weighAgain(CompetitionRecord& r, std::size_t at, std::size_t nth) {
+  if (r.competition.days.size() <= at || day(r, at).catches.size() <= nth) return;
+  auto entry = std::next(day(r, at).catches.begin(), static_cast<std::ptrdiff_t>(nth));
+  Catch weighed = entry->second;
+  weighed.weightKg += 7;
+  day(r, at).catches.set(entry->first, weighed);
+}
+
+// What a sync may bring into the stored copy after the screen took its base: in the days the
+// scorer edits or in others, in the entries edited or beside them, and beyond the days.
+std::vector<Case> syncs() {
+  return {
+      {"another scorer's catch on the second day",
+       [](CompetitionRecord& r) { day(r, 1).catches.set("a4", Catch{2, 1.5, {}, Json::object(), {}}); }},
+      {"catch of the first day weighed", [](CompetitionRecord& r) { weighAgain(r, 0, 0); }},
+      {"second catch of the first day weighed", [](CompetitionRecord& r) { weighAgain(r, 0, 1); }},
+      {"penalty and bonus of the first day",
+       [](CompetitionRecord& r) {
+         day(r, 0).anglerPenalties.set("a3", 4);
+         day(r, 0).teamBonus.set(r.competition.teams.front().id, true);
+       }},
+      {"second day cancelled", [](CompetitionRecord& r) { day(r, 1).cancelled = true; }},
+      {"day added",
+       [](CompetitionRecord& r) {
+         CompetitionDay added = r.competition.days.back();
+         added.day = r.competition.days.back().day + 1;
+         r.competition.days.push_back(added);
+       }},
+      {"venue set", [](CompetitionRecord& r) { r.competition.venue = "Synced"; }},
+  };
+}
+
 // The merge that flattens and rebuilds only the days an edit changed must save and queue exactly
 // what the whole-record merge does, with the stored copy equal to the base, moved on since, or
 // absent, and again for the next edits, which start from the saved record.
 TEST(RecordDiff, TheDayByDayMergeGivesTheWholeRecordMerge) {
+  const std::vector<Case> allSyncs = syncs();
+  std::size_t turn = 0;
   for (const auto& base : bases()) {
     for (const auto& c : edits()) {
       const auto edited = editedCopy(base, c);
       if (!edited) continue;
-      // A sync brought another scorer's catch after the screen took its base.
-      CompetitionRecord movedOn = base.record;
-      movedOn.competition.days[1].catches.set("a4", Catch{2, 1.5, {}, Json::object(), {}});
-      for (const auto& stored : {std::optional<CompetitionRecord>(base.record),
-                                 std::optional<CompetitionRecord>(movedOn),
-                                 std::optional<CompetitionRecord>()}) {
+      std::vector<std::pair<std::string, std::optional<CompetitionRecord>>> storedCopies = {
+          {"stored as the base", base.record}, {"nothing stored", std::nullopt}};
+      // Every edit over another scorer's catch, and over the other syncs in turn.
+      for (const Case* s : {&allSyncs.front(), &allSyncs[1 + turn++ % (allSyncs.size() - 1)]}) {
+        CompetitionRecord movedOn = base.record;
+        s->edit(movedOn);
+        storedCopies.emplace_back(std::string("synced: ") + s->name, std::move(movedOn));
+      }
+      for (const auto& [storedName, stored] : storedCopies) {
         EditMerger merger;
-        const std::string what = std::string(base.name) + ", " + c.name;
+        const std::string what = std::string(base.name) + ", " + c.name + ", " + storedName;
         CompetitionRecord saved = expectSameMerge(merger, base.record, *edited, stored, what);
         // The next edits of the saved record weigh a catch of the first day once more.
         for (int round = 1; round <= 2; ++round) {
@@ -246,8 +288,6 @@ TEST(RecordDiff, TheDayByDayMergeGivesTheWholeRecordMerge) {
     }
   }
 }
-
-CompetitionDay& day(CompetitionRecord& r, std::size_t at) { return r.competition.days.at(at); }
 
 // The first angler with a catch on the day, and that catch.
 std::pair<std::string, Catch> firstCatch(const CompetitionDay& d) {
@@ -322,27 +362,32 @@ std::vector<StepCase> scorerEdits() {
 // exactly what the whole-record merge does.
 TEST(RecordDiff, TheDayByDayMergeOfTheScorersEditsGivesTheWholeRecordMerge) {
   // The stress field, whole-record merged on both paths, is the slow one: it takes the keystroke
-  // only, a weight typed into a catch of columns.
+  // only, a weight typed into a catch of columns, and four saves.
   const auto onStress = [](const StepCase& c) { return std::string(c.name) == "weight typed"; };
   const std::pair<test::Field, bool> fields[] = {
       {test::stressField(), false}, {test::premierField(), true}, {test::feederField(), true}};
+  const std::vector<Case> allSyncs = syncs();
+  std::size_t turn = 0;
   for (const auto& [field, everyEdit] : fields) {
     for (const StepCase& c : scorerEdits()) {
       if (!everyEdit && !onStress(c)) continue;
+      // A catch of the first day weighed before the third save, and each sync in turn before the
+      // fifth.
+      const Case* syncBefore[] = {&allSyncs[1], &allSyncs[turn++ % allSyncs.size()]};
       EditMerger merger;
       CompetitionRecord base = test::fieldRecord(field);
-      for (int step = 1; step <= 4; ++step) {
+      for (int step = 1; step <= (everyEdit ? 6 : 4); ++step) {
         CompetitionRecord edited = base;
         edited.updatedAt = "2026-03-0" + std::to_string(step) + "T00:00:00.000Z";
         c.edit(edited, step);
         std::optional<CompetitionRecord> stored = base;
-        if (step == 3) {
-          auto [angler, other] = firstCatch(day(*stored, 0));
-          other.weightKg += 7;
-          day(*stored, 0).catches.set(angler, other);
+        std::string what = field.name + ", " + c.name + ", step " + std::to_string(step);
+        if (step == 3 || step == 5) {
+          const Case& s = *syncBefore[step == 3 ? 0 : 1];
+          s.edit(*stored);
+          what += std::string(", synced: ") + s.name;
         }
-        base = expectSameMerge(merger, base, edited, stored,
-                               field.name + ", " + c.name + ", step " + std::to_string(step));
+        base = expectSameMerge(merger, base, edited, stored, what);
       }
     }
   }
