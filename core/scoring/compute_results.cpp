@@ -31,8 +31,7 @@ struct AnglerSlots {
 };
 
 // By angler index; slots of anglers outside the competition belong to nobody's result.
-std::vector<AnglerSlots> slotsByAngler(const std::vector<SlotSummary>& slots,
-                                       std::size_t anglers) {
+std::vector<AnglerSlots> slotsByAngler(const std::vector<SlotSummary>& slots, std::size_t anglers) {
   std::vector<AnglerSlots> byAngler(anglers);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const SlotSummary& slot = slots[i];

@@ -17,10 +17,10 @@ struct ResultsContext {
   const RuleSet& rules;
   const Competition& competition;
   CompetitionIndex index;
-  std::vector<DayIndex> days;                  // in the competition's day order
-  std::vector<std::vector<SlotResult>> slots;  // per day, in the same order
+  std::vector<DayIndex> days;                       // in the competition's day order
+  std::vector<std::vector<SlotResult>> slots;       // per day, in the same order
   std::vector<std::vector<SlotSummary>> summaries;  // per day, in slot order
-  std::vector<char> averaged;                  // per angler index: PoC-averaged
+  std::vector<char> averaged;                       // per angler index: PoC-averaged
 
   bool descending() const { return rules.zonePlacing.scheme == PlacingScheme::Descending; }
 };

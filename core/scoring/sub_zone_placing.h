@@ -15,9 +15,9 @@ namespace kelvora {
 // What the later steps read of a placed slot, kept apart from the wide SlotResult so that a large
 // field's passes by angler and by team read a few lines rather than every result again.
 struct SlotSummary {
-  int angler = -1;                      // index in the competition; -1 for none or an outsider
-  const std::string* peg = nullptr;     // the slot's label, as in its result
-  const std::string* zone = nullptr;    // the sub-zone's zone, as in its result
+  int angler = -1;                    // index in the competition; -1 for none or an outsider
+  const std::string* peg = nullptr;   // the slot's label, as in its result
+  const std::string* zone = nullptr;  // the sub-zone's zone, as in its result
   double fish = 0;
   double weightKg = 0;
   double zonePoints = 0;
