@@ -49,19 +49,20 @@ bool anyOverLimit(const RuleSet& rules, double fish, double weightKg, const Colu
 
 // When the catch holds exactly the rule set's columns in their order, the limited catch is the
 // same list with the columns over their limit emptied: made so without building a new list.
-bool limitInPlace(const std::vector<CatchGroup>& ruleColumns, ColumnList& groups, CatchTotals& entry) {
+bool limitInPlace(const std::vector<CatchGroup>& ruleColumns, ColumnList& groups, double& fish,
+                  double& weightKg) {
   if (groups.size() != ruleColumns.size()) return false;
   for (std::size_t i = 0; i < ruleColumns.size(); ++i)
-    if (groups[i].id != ruleColumns[i].id) return false;
-  entry.fish = 0;
-  entry.weightKg = 0;
+    if (!sameShortText(groups[i].id, ruleColumns[i].id)) return false;
+  fish = 0;
+  weightKg = 0;
   for (std::size_t i = 0; i < ruleColumns.size(); ++i) {
     GroupTotals& totals = groups.totalsAt(i);
     if (overLimit(ruleColumns[i], totals.fish)) totals = {};
-    entry.fish += totals.fish;
-    entry.weightKg += totals.weightKg;
+    fish += totals.fish;
+    weightKg += totals.weightKg;
   }
-  entry.weightKg = round4(entry.weightKg);
+  weightKg = round4(weightKg);
   return true;
 }
 
@@ -228,7 +229,8 @@ void limitOverLimit(const RuleSet& rules, CatchTotals& entry) {
     entry = CatchTotals{};
     return;
   }
-  if (entry.groups && limitInPlace(columns(rules), *entry.groups, entry)) return;
+  if (entry.groups && limitInPlace(columns(rules), *entry.groups, entry.fish, entry.weightKg))
+    return;
   ColumnList groups;
   for (const CatchGroup& column : columns(rules)) {
     const GroupTotals value = groupTotals(rules, &entry, column.id);
@@ -283,6 +285,8 @@ void scoreCatchInto(const RuleSet& rules, const Catch* own, bool tookOver, const
     else if (own)
       copyCatch(*own, fish, weightKg, groups);
     if (limits == Limits::Within) return;
+    // Over a limit: a catch in the rules' order is limited where it lies, without a copy.
+    if (limits == Limits::Over && limitInPlace(columns(rules), *groups, fish, weightKg)) return;
     if (limits == Limits::Unknown &&
         !anyOverLimit(rules, fish, weightKg, groups ? &*groups : nullptr))
       return;

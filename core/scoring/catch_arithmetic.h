@@ -36,32 +36,41 @@ struct ColumnTotals {
 };
 
 // Copies and comparisons of the short texts that column ids are, without a library call: two
-// overlapping words cover any length from 8 to 16.
+// overlapping words cover any length from one word to two.
+template <typename Word>
+void copyTwoWords(char* to, const char* from, std::size_t n) {
+  Word head = 0;
+  Word tail = 0;
+  std::memcpy(&head, from, sizeof(Word));
+  std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &head, sizeof(Word));
+  std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+template <typename Word>
+bool sameTwoWords(const char* a, const char* b, std::size_t n) {
+  Word x = 0;
+  Word y = 0;
+  std::memcpy(&x, a, sizeof(Word));
+  std::memcpy(&y, b, sizeof(Word));
+  if (x != y) return false;
+  std::memcpy(&x, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&y, b + n - sizeof(Word), sizeof(Word));
+  return x == y;
+}
+
 inline void copyShortText(char* to, const char* from, std::size_t n) {
-  if (n >= 8 && n <= 16) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n > 0) {
-    std::memcpy(to, from, n);
-  }
+  if (n >= 8 && n <= 16) copyTwoWords<std::uint64_t>(to, from, n);
+  else if (n >= 4 && n < 8) copyTwoWords<std::uint32_t>(to, from, n);
+  else if (n > 0) std::memcpy(to, from, n);
 }
 
 inline bool sameShortText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   const std::size_t n = a.size();
-  if (n < 8 || n > 16) return a == b;
-  std::uint64_t x = 0;
-  std::uint64_t y = 0;
-  std::memcpy(&x, a.data(), 8);
-  std::memcpy(&y, b.data(), 8);
-  if (x != y) return false;
-  std::memcpy(&x, a.data() + n - 8, 8);
-  std::memcpy(&y, b.data() + n - 8, 8);
-  return x == y;
+  if (n >= 8 && n <= 16) return sameTwoWords<std::uint64_t>(a.data(), b.data(), n);
+  if (n >= 4 && n < 8) return sameTwoWords<std::uint32_t>(a.data(), b.data(), n);
+  return a == b;
 }
 
 // A column as a list gives it out: its id and totals, read in place.

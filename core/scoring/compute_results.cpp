@@ -31,16 +31,15 @@ struct AnglerSlots {
 };
 
 // By angler index; slots of anglers outside the competition belong to nobody's result.
-std::vector<AnglerSlots> slotsByAngler(const std::vector<SlotResult>& slots,
-                                       const std::vector<int>& anglerOf, std::size_t anglers) {
+std::vector<AnglerSlots> slotsByAngler(const std::vector<SlotSummary>& slots, std::size_t anglers) {
   std::vector<AnglerSlots> byAngler(anglers);
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (anglerOf[i] < 0) continue;
-    AnglerSlots& own = byAngler[static_cast<std::size_t>(anglerOf[i])];
-    const SlotResult& slot = slots[i];
+    const SlotSummary& slot = slots[i];
+    if (slot.angler < 0) continue;
+    AnglerSlots& own = byAngler[static_cast<std::size_t>(slot.angler)];
     if (own.first == kNoSlot) {
       own.first = i;
-      own.peg = &slot.peg;
+      own.peg = slot.peg;
       own.fish = slot.fish;
       own.weightKg = slot.weightKg;
     }
@@ -132,10 +131,9 @@ std::vector<AnglerResult> buildAnglerResults(const ResultsContext& context) {
   const bool descending = context.descending();
 
   std::vector<std::vector<AnglerSlots>> byDay;
-  byDay.reserve(context.slots.size());
-  for (std::size_t d = 0; d < context.slots.size(); ++d)
-    byDay.push_back(slotsByAngler(context.slots[d], context.slotAnglers[d],
-                                  competition.anglers.size()));
+  byDay.reserve(context.summaries.size());
+  for (const std::vector<SlotSummary>& day : context.summaries)
+    byDay.push_back(slotsByAngler(day, competition.anglers.size()));
 
   std::vector<AnglerResult> results;
   std::vector<MeritKey> keys;
@@ -207,20 +205,20 @@ CompetitionResults computeParts(const RuleSet& rules, const Competition& competi
                          {}, {}, {}, {}};
   context.days.reserve(competition.days.size());
   context.slots.reserve(competition.days.size());
-  context.slotAnglers.reserve(competition.days.size());
+  context.summaries.reserve(competition.days.size());
   PlacingScratch scratch;
   for (const CompetitionDay& day : competition.days) {
     context.days.push_back(indexDay(day, context.index));
     std::size_t count = 0;
     for (const SubZone& subZone : day.subZones) count += subZone.slots.size();
     std::vector<SlotResult> daySlots;
-    std::vector<int> anglerOf;
+    std::vector<SlotSummary> summaries;
     daySlots.reserve(count);
-    anglerOf.reserve(count);
+    summaries.reserve(count);
     for (const SubZone& subZone : day.subZones)
-      placeSubZone(rules, context.days.back(), subZone, daySlots, anglerOf, scratch);
+      placeSubZone(rules, context.days.back(), subZone, daySlots, summaries, scratch);
     context.slots.push_back(std::move(daySlots));
-    context.slotAnglers.push_back(std::move(anglerOf));
+    context.summaries.push_back(std::move(summaries));
   }
   context.averaged = pocAveragedFlags(competition, rules, context.index);
 

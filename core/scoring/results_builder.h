@@ -6,6 +6,7 @@
 #include "core/scoring/competition_results.h"
 #include "core/scoring/day_index.h"
 #include "core/scoring/slot_result.h"
+#include "core/scoring/sub_zone_placing.h"
 
 #include <limits>
 #include <vector>
@@ -16,10 +17,10 @@ struct ResultsContext {
   const RuleSet& rules;
   const Competition& competition;
   CompetitionIndex index;
-  std::vector<DayIndex> days;                  // in the competition's day order
-  std::vector<std::vector<SlotResult>> slots;  // per day, in the same order
-  std::vector<std::vector<int>> slotAnglers;   // per day and slot: the angler's index or -1
-  std::vector<char> averaged;                  // per angler index: PoC-averaged
+  std::vector<DayIndex> days;                       // in the competition's day order
+  std::vector<std::vector<SlotResult>> slots;       // per day, in the same order
+  std::vector<std::vector<SlotSummary>> summaries;  // per day, in slot order
+  std::vector<char> averaged;                       // per angler index: PoC-averaged
 
   bool descending() const { return rules.zonePlacing.scheme == PlacingScheme::Descending; }
 };

@@ -82,11 +82,12 @@ bool hasCatch(const SlotResult& slot) {
 }
 
 void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZone,
-                  std::vector<SlotResult>& out, std::vector<int>& anglerOf,
+                  std::vector<SlotResult>& out, std::vector<SlotSummary>& summaries,
                   PlacingScratch& scratch) {
   const ZonePlacingRules& placing = rules.zonePlacing;
   const bool descending = placing.scheme == PlacingScheme::Descending;
   const std::size_t first = out.size();
+  const std::size_t firstSummary = summaries.size();
   const std::size_t count = subZone.slots.size();
   std::vector<char>& disqualified = scratch.disqualified;
   disqualified.assign(count, 0);
@@ -129,14 +130,26 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
           result.handicap = handicapAt(rules, day, sourceIndex);
       }
     }
-    anglerOf.push_back(anglerIndex);
+    summaries.emplace_back().angler = anglerIndex;
     result.catchPoints = catchPointsFor(rules, result.fish, result.weightKg);
     result.adjustedCatchPoints = adjustedCatchPoints(result.catchPoints, result.handicap);
   }
 
   SlotResult* slots = out.data() + first;
+  // Filled once the slots are final, while they are still at hand.
+  const auto summarise = [&] {
+    SlotSummary* summary = summaries.data() + firstSummary;
+    for (std::size_t i = 0; i < count; ++i) {
+      summary[i].peg = &subZone.slots[i].peg;
+      summary[i].zone = &subZone.zone;
+      summary[i].fish = slots[i].fish;
+      summary[i].weightKg = slots[i].weightKg;
+      summary[i].zonePoints = slots[i].zonePoints;
+    }
+  };
   if (day.day && day.day->cancelled) {
     for (std::size_t i = 0; i < count; ++i) clearCatch(slots[i]);
+    summarise();
     return;
   }
 
@@ -173,16 +186,17 @@ void placeSubZone(const RuleSet& rules, const DayIndex& day, const SubZone& subZ
     slots[i].zonePoints = descending ? 0 : n + 1;
     clearCatch(slots[i]);
   }
+  summarise();
 }
 
 std::vector<SlotResult> placeSubZone(const RuleSet& rules, const CompetitionDay& day,
                                      const SubZone& subZone, const std::vector<Angler>& anglers) {
   const CompetitionIndex competition = indexCompetition(anglers, {});
   std::vector<SlotResult> out;
-  std::vector<int> anglerOf;
+  std::vector<SlotSummary> summaries;
   PlacingScratch scratch;
   out.reserve(subZone.slots.size());
-  placeSubZone(rules, indexDay(day, competition), subZone, out, anglerOf, scratch);
+  placeSubZone(rules, indexDay(day, competition), subZone, out, summaries, scratch);
   return out;
 }
 

@@ -100,13 +100,12 @@ DayTeamSlots slotsByTeam(const ResultsContext& context, std::size_t day,
                          const std::vector<char>& poc) {
   DayTeamSlots out;
   out.teams.resize(context.competition.teams.size());
-  const std::vector<SlotResult>& slots = context.slots[day];
-  const std::vector<int>& anglerOf = context.slotAnglers[day];
-  const auto teamOf = [&](std::size_t i) {
-    return anglerOf[i] < 0 ? -1 : context.index.anglerTeam[static_cast<std::size_t>(anglerOf[i])];
+  const std::vector<SlotSummary>& slots = context.summaries[day];
+  const auto teamOf = [&](const SlotSummary& slot) {
+    return slot.angler < 0 ? -1 : context.index.anglerTeam[static_cast<std::size_t>(slot.angler)];
   };
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    if (const int t = teamOf(i); t >= 0) ++out.teams[static_cast<std::size_t>(t)].slots;
+  for (const SlotSummary& slot : slots)
+    if (const int t = teamOf(slot); t >= 0) ++out.teams[static_cast<std::size_t>(t)].slots;
   std::size_t first = 0;
   for (TeamSlots& team : out.teams) {
     team.first = first;
@@ -115,16 +114,15 @@ DayTeamSlots slotsByTeam(const ResultsContext& context, std::size_t day,
   }
   out.zonePoints.resize(first);
   out.zones.resize(first);
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    const int t = teamOf(i);
+  for (const SlotSummary& slot : slots) {
+    const int t = teamOf(slot);
     if (t < 0) continue;
-    const SlotResult& slot = slots[i];
     TeamSlots& team = out.teams[static_cast<std::size_t>(t)];
     out.zonePoints[team.first + team.slots++] = slot.zonePoints;
-    if (!out.fishesIn(team, slot.zone)) out.zones[team.first + team.zoneCount++] = slot.zone;
+    if (!out.fishesIn(team, *slot.zone)) out.zones[team.first + team.zoneCount++] = *slot.zone;
     team.fish += slot.fish;
     team.weightKg += slot.weightKg;
-    if (poc[static_cast<std::size_t>(anglerOf[i])]) ++team.pocOnPegs;
+    if (poc[static_cast<std::size_t>(slot.angler)]) ++team.pocOnPegs;
   }
   return out;
 }

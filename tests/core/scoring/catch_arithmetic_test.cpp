@@ -116,10 +116,12 @@ TEST(CatchArithmetic, AScoredSlotCatchIsTheBagLimitedCatch) {
   const RuleSet bank = test::bankRules();  // yellowfish limit 10, then other
   const RuleSet lengths = columnRules({eight, sixteen, "x", ""});
   const RuleSet wide = columnRules({long1, long2, "c3", "c4", "c5"});
+  const RuleSet short4to7 = columnRules({"four", "seven77", "fives"});
   struct Case {
     const char* name;
     const RuleSet& rules;
     Catch entry;
+    double fish = -1;  // when set, the scored fish, worked out by hand
   };
   const Case cases[] = {
       {"in order, within", bank, makeGroupedCatch({{"yellowfish", 10, 4.2}, {"other", 3, 1.35}})},
@@ -134,6 +136,12 @@ TEST(CatchArithmetic, AScoredSlotCatchIsTheBagLimitedCatch) {
        makeGroupedCatch({{eight, 10, 1}, {sixteen, 9, 2}, {"x", 40, 3}, {"", 1, 0.25}})},
       {"ids of 8, 16, 1 and 0 letters, over", lengths,
        makeGroupedCatch({{eight, 10, 1}, {sixteen, 11, 2}, {"x", 40, 3}, {"", 1, 0.25}})},
+      {"ids of 4, 7 and 5 letters, within", short4to7,
+       makeGroupedCatch({{"four", 10, 1}, {"seven77", 10, 2}, {"fives", 40, 3}})},
+      {"ids of 4, 7 and 5 letters, over", short4to7,
+       makeGroupedCatch({{"four", 3, 1}, {"seven77", 11, 2}, {"fives", 40, 3}})},
+      {"a 7-letter id one letter off a column's", short4to7,
+       makeGroupedCatch({{"four", 3, 1}, {"sXven77", 12, 2}, {"fives", 40, 3}}), 55},
       {"five long columns, within", wide,
        makeGroupedCatch({{long1, 1, 1}, {long2, 2, 2}, {"c3", 30, 3}, {"c4", 4, 4}, {"c5", 5, 5}})},
       {"five long columns, over", wide,
@@ -146,6 +154,7 @@ TEST(CatchArithmetic, AScoredSlotCatchIsTheBagLimitedCatch) {
     scoreCatchInto(c.rules, &c.entry, false, nullptr, slot.fish, slot.weightKg, slot.groups);
     const CatchTotals expected = toTotals(applyBagLimits(c.rules, c.entry));
     EXPECT_EQ(slot, expected) << c.name;
+    if (c.fish >= 0) EXPECT_EQ(slot.fish, c.fish) << c.name;
     ASSERT_EQ(slot.groups.has_value(), c.entry.groups.has_value()) << c.name;
     if (!slot.groups) continue;
     std::vector<std::string> ids;
