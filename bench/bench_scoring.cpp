@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace kelvora {
 namespace {
 
@@ -25,10 +27,41 @@ void BM_ComputeResultsLarge(benchmark::State& state) { scoreField(state, test::l
 void BM_ComputeResultsStress(benchmark::State& state) { scoreField(state, test::stressField()); }
 void BM_ComputeResultsFeeder(benchmark::State& state) { scoreField(state, test::feederField()); }
 
+// The stress field's time over the large field's, with 3.5 times the slots: whether the cost per
+// slot stays flat. The two are timed in turn within each iteration, so that a machine whose speed
+// drifts slows both alike, and each starts with the other's data in the cache, as a keystroke's
+// computation starts after the screen's own work. Run alone, the smaller field stays in the cache
+// from one iteration to the next and the larger does not.
+void BM_ComputeResultsGrowth(benchmark::State& state) {
+  const test::Field large = test::largeField();
+  const test::Field stress = test::stressField();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration largeTime{};
+  Clock::duration stressTime{};
+  // Each field's time includes freeing its results, as the single-field runs do.
+  const auto timed = [](const test::Field& field) {
+    const Clock::time_point start = Clock::now();
+    {
+      CompetitionResults results = computeResults(field.rules, field.competition);
+      benchmark::DoNotOptimize(results);
+    }
+    return Clock::now() - start;
+  };
+  for (auto _ : state) {
+    largeTime += timed(large);
+    stressTime += timed(stress);
+  }
+  state.counters["growth"] = std::chrono::duration<double>(stressTime).count() /
+                             std::chrono::duration<double>(largeTime).count();
+  state.counters["slots"] =
+      test::slotCount(stress.competition) / static_cast<double>(test::slotCount(large.competition));
+}
+
 BENCHMARK(BM_ComputeResultsPremier)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComputeResultsLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComputeResultsStress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComputeResultsFeeder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeResultsGrowth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kelvora
