@@ -154,7 +154,9 @@ TEST(CatchArithmetic, AScoredSlotCatchIsTheBagLimitedCatch) {
     scoreCatchInto(c.rules, &c.entry, false, nullptr, slot.fish, slot.weightKg, slot.groups);
     const CatchTotals expected = toTotals(applyBagLimits(c.rules, c.entry));
     EXPECT_EQ(slot, expected) << c.name;
-    if (c.fish >= 0) EXPECT_EQ(slot.fish, c.fish) << c.name;
+    if (c.fish >= 0) {
+      EXPECT_EQ(slot.fish, c.fish) << c.name;
+    }
     ASSERT_EQ(slot.groups.has_value(), c.entry.groups.has_value()) << c.name;
     if (!slot.groups) continue;
     std::vector<std::string> ids;
