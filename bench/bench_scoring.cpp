@@ -28,25 +28,29 @@ void BM_ComputeResultsStress(benchmark::State& state) { scoreField(state, test::
 void BM_ComputeResultsFeeder(benchmark::State& state) { scoreField(state, test::feederField()); }
 
 // The stress field's time over the large field's, with 3.5 times the slots: whether the cost per
-// slot stays flat. The two are timed in turn within each iteration, so that a machine whose speed
-// drifts slows both alike, and each starts with the other's data in the cache, as a keystroke's
-// computation starts after the screen's own work. Run alone, the smaller field stays in the cache
-// from one iteration to the next and the larger does not.
+// slot stays flat. Each iteration times a few runs of one field and then a few of the other,
+// each after a first run that is not timed, so that both are measured warm as when run alone,
+// while a machine whose speed drifts slows both alike.
 void BM_ComputeResultsGrowth(benchmark::State& state) {
   const test::Field large = test::largeField();
   const test::Field stress = test::stressField();
   using Clock = std::chrono::steady_clock;
-  Clock::duration largeTime{};
-  Clock::duration stressTime{};
-  // Each field's time includes freeing its results, as the single-field runs do.
+  constexpr int kRuns = 5;
+  // Each run's time includes freeing its results, as the single-field runs do.
   const auto timed = [](const test::Field& field) {
-    const Clock::time_point start = Clock::now();
     {
+      CompetitionResults warm = computeResults(field.rules, field.competition);
+      benchmark::DoNotOptimize(warm);
+    }
+    const Clock::time_point start = Clock::now();
+    for (int run = 0; run < kRuns; ++run) {
       CompetitionResults results = computeResults(field.rules, field.competition);
       benchmark::DoNotOptimize(results);
     }
     return Clock::now() - start;
   };
+  Clock::duration largeTime{};
+  Clock::duration stressTime{};
   for (auto _ : state) {
     largeTime += timed(large);
     stressTime += timed(stress);

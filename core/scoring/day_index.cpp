@@ -2,6 +2,7 @@
 
 #include "core/scoring/catch_arithmetic.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -182,21 +183,27 @@ DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition
       if (slot.kind == SlotKind::Filler && slot.sourcePeg)
         index.anglerOnPeg.emplace(*slot.sourcePeg, std::string_view());
   if (!index.anglerOnPeg.empty()) {
-    // One bit of 64 per wanted peg, from its length and last two letters: most slots are
-    // passed over on it without hashing their peg.
+    // One bit of 1024 per wanted peg, from its length and last three letters: most slots are
+    // passed over on it without hashing their peg, even on a day with dozens of fillers.
     const auto markOf = [](std::string_view peg) {
       const std::size_t n = peg.size();
       const std::uint64_t last = n > 0 ? static_cast<unsigned char>(peg[n - 1]) : 0;
       const std::uint64_t before = n > 1 ? static_cast<unsigned char>(peg[n - 2]) : 0;
-      const std::uint64_t h = n ^ (last << 8) ^ (before << 16);
-      return std::uint64_t{1} << ((h * 0x9e3779b97f4a7c15ull) >> 58);
+      const std::uint64_t third = n > 2 ? static_cast<unsigned char>(peg[n - 3]) : 0;
+      const std::uint64_t h = n ^ (last << 8) ^ (before << 16) ^ (third << 24);
+      return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15ull) >> 54);
     };
-    std::uint64_t wantedMarks = 0;
-    for (const auto& [peg, angler] : index.anglerOnPeg) wantedMarks |= markOf(peg);
+    std::array<std::uint64_t, 16> wantedMarks{};
+    const auto marked = [&](std::size_t mark) { return (wantedMarks[mark >> 6] >> (mark & 63)) & 1; };
+    for (const auto& [peg, angler] : index.anglerOnPeg) {
+      const std::size_t mark = markOf(peg);
+      wantedMarks[mark >> 6] |= std::uint64_t{1} << (mark & 63);
+    }
     for (const SubZone& subZone : day.subZones) {
       for (const Slot& slot : subZone.slots) {
+        // The peg first: it lies at the slot's start, the angler's id further on.
+        if (!marked(markOf(slot.peg))) continue;
         if (slot.kind != SlotKind::Angler || !slot.anglerId) continue;
-        if ((wantedMarks & markOf(slot.peg)) == 0) continue;
         const auto wanted = index.anglerOnPeg.find(slot.peg);
         if (wanted != index.anglerOnPeg.end()) wanted->second = *slot.anglerId;
       }
