@@ -223,20 +223,26 @@ std::vector<std::string> overLimitGroups(const RuleSet& rules, const Catch& entr
 
 namespace {
 
-// limitTotals on a catch known to hold a column over its limit.
-void limitOverLimit(const RuleSet& rules, CatchTotals& entry) {
+// limitTotals on a catch, given by its parts, known to hold a column over its limit.
+void limitOverLimit(const RuleSet& rules, double& fish, double& weightKg,
+                    std::optional<ColumnList>& groups) {
   if (!hasCatchGroups(rules)) {
-    entry = CatchTotals{};
+    fish = 0;
+    weightKg = 0;
+    groups.reset();
     return;
   }
-  if (entry.groups && limitInPlace(columns(rules), *entry.groups, entry.fish, entry.weightKg))
-    return;
-  ColumnList groups;
+  if (groups && limitInPlace(columns(rules), *groups, fish, weightKg)) return;
+  ColumnList limited;
   for (const CatchGroup& column : columns(rules)) {
-    const GroupTotals value = groupTotals(rules, &entry, column.id);
-    groups.push_back({column.id, overLimit(column, value.fish) ? GroupTotals{} : value});
+    const GroupTotals value =
+        columnOf(rules, fish, weightKg, groups ? &*groups : nullptr, column.id);
+    limited.push_back({column.id, overLimit(column, value.fish) ? GroupTotals{} : value});
   }
-  entry = fromColumns(std::move(groups));
+  CatchTotals out = fromColumns(std::move(limited));
+  fish = out.fish;
+  weightKg = out.weightKg;
+  groups = std::move(out.groups);
 }
 
 enum class Limits { Within, Over, Unknown };
@@ -271,7 +277,7 @@ Limits copyColumnsChecked(const std::vector<CatchGroup>& ruleColumns, const Catc
 bool limitTotals(const RuleSet& rules, CatchTotals& entry) {
   if (!anyOverLimit(rules, entry.fish, entry.weightKg, entry.groups ? &*entry.groups : nullptr))
     return false;
-  limitOverLimit(rules, entry);
+  limitOverLimit(rules, entry.fish, entry.weightKg, entry.groups);
   return true;
 }
 
@@ -285,16 +291,11 @@ void scoreCatchInto(const RuleSet& rules, const Catch* own, bool tookOver, const
     else if (own)
       copyCatch(*own, fish, weightKg, groups);
     if (limits == Limits::Within) return;
-    // Over a limit: a catch in the rules' order is limited where it lies, without a copy.
-    if (limits == Limits::Over && limitInPlace(columns(rules), *groups, fish, weightKg)) return;
     if (limits == Limits::Unknown &&
         !anyOverLimit(rules, fish, weightKg, groups ? &*groups : nullptr))
       return;
-    CatchTotals limited{fish, weightKg, std::move(groups)};
-    limitOverLimit(rules, limited);
-    fish = limited.fish;
-    weightKg = limited.weightKg;
-    groups = std::move(limited.groups);
+    // Limited where it lies in the slot, without a copy when in the rules' order.
+    limitOverLimit(rules, fish, weightKg, groups);
     return;
   }
   CatchTotals limited = addTotals(rules, own ? toTotals(*own) : CatchTotals{},

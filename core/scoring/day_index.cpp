@@ -194,7 +194,9 @@ DayIndex indexDay(const CompetitionDay& day, const CompetitionIndex& competition
       return static_cast<std::size_t>((h * 0x9e3779b97f4a7c15ull) >> 54);
     };
     std::array<std::uint64_t, 16> wantedMarks{};
-    const auto marked = [&](std::size_t mark) { return (wantedMarks[mark >> 6] >> (mark & 63)) & 1; };
+    const auto marked = [&](std::size_t mark) {
+      return (wantedMarks[mark >> 6] >> (mark & 63)) & 1;
+    };
     for (const auto& [peg, angler] : index.anglerOnPeg) {
       const std::size_t mark = markOf(peg);
       wantedMarks[mark >> 6] |= std::uint64_t{1} << (mark & 63);
