@@ -79,7 +79,10 @@ void copyCatch(const Catch& entry, double& fish, double& weightKg,
 
 }  // namespace
 
-ColumnList::ColumnList(const ColumnList& other) : m_more(other.m_more) { copyInline(other); }
+ColumnList::ColumnList(const ColumnList& other)
+    : m_more(other.m_more ? std::make_unique<std::vector<ColumnTotals>>(*other.m_more) : nullptr) {
+  copyInline(other);
+}
 
 ColumnList::ColumnList(ColumnList&& other) noexcept {
   copyInline(other);
@@ -89,7 +92,7 @@ ColumnList::ColumnList(ColumnList&& other) noexcept {
 ColumnList& ColumnList::operator=(const ColumnList& other) {
   if (this != &other) {
     copyInline(other);
-    m_more = other.m_more;
+    m_more = other.m_more ? std::make_unique<std::vector<ColumnTotals>>(*other.m_more) : nullptr;
   }
   return *this;
 }
@@ -105,14 +108,14 @@ ColumnList& ColumnList::operator=(ColumnList&& other) noexcept {
 // The size and the inline columns; spilled columns are copied or taken by the caller.
 void ColumnList::copyInline(const ColumnList& other) {
   m_size = other.m_size;
-  if (!other.m_more.empty() || m_size == 0) return;
+  if (other.m_more || m_size == 0) return;
   std::copy_n(other.m_ends, m_size, m_ends);
   std::copy_n(other.m_text, m_ends[m_size - 1], m_text);
   std::copy_n(other.m_totals, m_size, m_totals);
 }
 
 void ColumnList::spill(std::string_view id, GroupTotals totals) {
-  if (m_more.empty()) {
+  if (!m_more) {
     // Built aside: the list reads its columns from m_more as soon as that holds any.
     std::vector<ColumnTotals> all;
     all.reserve(m_size + 1);
@@ -120,9 +123,9 @@ void ColumnList::spill(std::string_view id, GroupTotals totals) {
       const ColumnView column = (*this)[i];
       all.push_back({std::string(column.id), column.totals});
     }
-    m_more = std::move(all);
+    m_more = std::make_unique<std::vector<ColumnTotals>>(std::move(all));
   }
-  m_more.push_back({std::string(id), totals});
+  m_more->push_back({std::string(id), totals});
   ++m_size;
 }
 
@@ -141,8 +144,8 @@ const GroupTotals* findColumn(const ColumnList& columns, std::string_view id) {
 }
 
 const GroupTotals* ColumnList::find(std::string_view id) const {
-  if (!m_more.empty()) {
-    for (const ColumnTotals& column : m_more)
+  if (m_more) {
+    for (const ColumnTotals& column : *m_more)
       if (column.id == id) return &column.totals;
     return nullptr;
   }

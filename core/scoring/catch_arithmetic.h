@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,22 +113,22 @@ public:
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, m_size}; }
   ColumnView operator[](std::size_t at) const {
-    if (!m_more.empty()) return {m_more[at].id, m_more[at].totals};
+    if (m_more) return {(*m_more)[at].id, (*m_more)[at].totals};
     const std::size_t from = at == 0 ? 0 : m_ends[at - 1];
     return {std::string_view(m_text + from, m_ends[at] - from), m_totals[at]};
   }
-  GroupTotals& totalsAt(std::size_t at) { return m_more.empty() ? m_totals[at] : m_more[at].totals; }
+  GroupTotals& totalsAt(std::size_t at) { return m_more ? (*m_more)[at].totals : m_totals[at]; }
   void push_back(const ColumnTotals& column) { push_back(column.id, column.totals); }
   void push_back(std::string_view id, GroupTotals totals) {
-    const std::uint32_t n = m_size;
+    const std::size_t n = m_size;
     const std::size_t from = n == 0 ? 0 : m_ends[n - 1];
-    if (n >= kInline || id.size() > kText - from || !m_more.empty()) {
+    if (n >= kInline || id.size() > kText - from || m_more) {
       spill(id, totals);
       return;
     }
     m_ends[n] = static_cast<std::uint8_t>(from + id.size());
     m_totals[n] = totals;
-    m_size = n + 1;
+    m_size = static_cast<std::uint16_t>(n + 1);
     // Last, so that nothing above is read again after the copy.
     copyShortText(m_text + from, id.data(), id.size());
   }
@@ -137,15 +138,17 @@ public:
 
 private:
   static constexpr std::size_t kInline = 4;
-  static constexpr std::size_t kText = 32;
+  static constexpr std::size_t kText = 26;
   void copyInline(const ColumnList& other);
   void spill(std::string_view id, GroupTotals totals);  // adds a column that does not fit inline
 
-  std::uint32_t m_size = 0;
+  // Kept to 104 bytes, the spilled columns behind one pointer, so that a slot result holding a
+  // list stays small and its destructor reads one line of it.
+  std::uint16_t m_size = 0;
   std::uint8_t m_ends[kInline];  // where each inline id ends in m_text
   char m_text[kText];
   GroupTotals m_totals[kInline];
-  std::vector<ColumnTotals> m_more;  // every column, once one does not fit inline
+  std::unique_ptr<std::vector<ColumnTotals>> m_more;  // every column, once one does not fit inline
 };
 
 const GroupTotals* findColumn(const ColumnList& columns, std::string_view id);

@@ -15,15 +15,17 @@ struct SlotResult {
   // Made member by member: a defaulted one would clear all of its bytes first, on every slot.
   SlotResult() {}  // NOLINT(modernize-use-equals-default)
 
+  // The members that own memory come first and close together: freeing a field's results then
+  // reads two lines of each rather than every line.
+  std::optional<ColumnList> groups;  // only when the scoring catch carries columns
   std::string zone;
-  int subZone = 0;  // the sub-zone's index within the zone, from 1
-  std::string peg;
-  SlotKind kind = SlotKind::Empty;
   SharedId anglerId;  // null for empty and filler slots
   SharedId teamId;    // null without an angler of the competition with a team
+  std::string peg;
+  int subZone = 0;  // the sub-zone's index within the zone, from 1
+  SlotKind kind = SlotKind::Empty;
   double fish = 0;
   double weightKg = 0;
-  std::optional<ColumnList> groups;  // only when the scoring catch carries columns
   double catchPoints = 0;
   double handicap = 0;
   double adjustedCatchPoints = 0;
