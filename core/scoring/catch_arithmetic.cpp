@@ -77,12 +77,15 @@ void copyCatch(const Catch& entry, double& fish, double& weightKg,
     out.push_back(id, {finiteOrZero(column.fish), finiteOrZero(column.weightKg)});
 }
 
+// A list's spilled columns, copied.
+std::unique_ptr<std::vector<ColumnTotals>> copyOf(
+    const std::unique_ptr<std::vector<ColumnTotals>>& columns) {
+  return columns ? std::make_unique<std::vector<ColumnTotals>>(*columns) : nullptr;
+}
+
 }  // namespace
 
-ColumnList::ColumnList(const ColumnList& other)
-    : m_more(other.m_more ? std::make_unique<std::vector<ColumnTotals>>(*other.m_more) : nullptr) {
-  copyInline(other);
-}
+ColumnList::ColumnList(const ColumnList& other) : m_more(copyOf(other.m_more)) { copyInline(other); }
 
 ColumnList::ColumnList(ColumnList&& other) noexcept {
   copyInline(other);
@@ -92,7 +95,7 @@ ColumnList::ColumnList(ColumnList&& other) noexcept {
 ColumnList& ColumnList::operator=(const ColumnList& other) {
   if (this != &other) {
     copyInline(other);
-    m_more = other.m_more ? std::make_unique<std::vector<ColumnTotals>>(*other.m_more) : nullptr;
+    m_more = copyOf(other.m_more);
   }
   return *this;
 }

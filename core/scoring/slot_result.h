@@ -16,7 +16,7 @@ struct SlotResult {
   SlotResult() {}  // NOLINT(modernize-use-equals-default)
 
   // The members that own memory come first and close together: freeing a field's results then
-  // reads two lines of each rather than every line.
+  // reads two lines of each rather than four.
   std::optional<ColumnList> groups;  // only when the scoring catch carries columns
   std::string zone;
   SharedId anglerId;  // null for empty and filler slots
