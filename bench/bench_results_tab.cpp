@@ -8,8 +8,8 @@
 #include "data/host/key_value_storage.h"
 #include "data/store/local_record_store.h"
 #include "support/scoring_fixtures.h"
-#include "ui/frame/app_services.h"
-#include "ui/screens/results_tab.h"
+#include "ui/app/app_services.h"
+#include "ui/screens/results/results_tab.h"
 
 #include <QApplication>
 

@@ -7,8 +7,8 @@
 #include "support/scoring_fixtures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
-#include "ui/screens/score_cards_tab.h"
-#include "ui/screens/sub_zone_card.h"
+#include "ui/screens/score_cards/score_cards_tab.h"
+#include "ui/screens/score_cards/sub_zone_card.h"
 #include "ui/widgets/number_input.h"
 
 #include <QApplication>

@@ -43,12 +43,21 @@ function(kelvora_test_pch target kind)
   endif()
 endfunction()
 
-# kelvora_test(NAME DIR dir LIBS lib... [QT|GUI] [PCH_KIND kind] [LABELS label...])
-# One test executable from every *_test.cpp in DIR; QT tests get a QApplication main. Tests of
-# one PCH_KIND (by default: plain, QT or GUI) share one precompiled header.
+# kelvora_test(NAME DIR dir... LIBS lib... [QT|GUI] [RECURSE] [PCH_KIND kind] [LABELS label...])
+# One test executable from every *_test.cpp in the DIRs (and below them with RECURSE); QT tests get
+# a QApplication main. Tests of one PCH_KIND (by default: plain, QT or GUI) share one precompiled
+# header.
 function(kelvora_test name)
-  cmake_parse_arguments(ARG "QT;GUI" "DIR;PCH_KIND" "LIBS;LABELS;EXTRA" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "QT;GUI;RECURSE" "PCH_KIND" "DIR;LIBS;LABELS;EXTRA" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  set(sources)
+  foreach(dir IN LISTS ARG_DIR)
+    file(${glob} found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -3,5 +3,5 @@
 #pragma once
 #include "pch_test_widgets.h"
 #include "core/model/competition.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/widgets/theme.h"

@@ -4,7 +4,7 @@
 #include "src/host_runtime.h"
 #include "src/main_window_setup.h"
 #include "src/native_host.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/main_window.h"
 #include "ui/frame/smoke_check.h"
 #include "ui/widgets/color_scheme.h"

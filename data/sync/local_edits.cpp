@@ -66,6 +66,29 @@ void LocalEdits::commitEdit(CompetitionRecord base, CompetitionRecord edited,
   m_queue.enqueueFor<Result>(std::move(step), std::move(done));
 }
 
+void LocalEdits::changeStored(std::string id, std::function<void(Competition&)> change,
+                              StoreCallback<std::optional<CompetitionRecord>> done) {
+  using Result = StoreResult<std::optional<CompetitionRecord>>;
+  auto step = [this, id = std::move(id), change = std::move(change)](std::function<void(Result)> finish) {
+    m_store.get(id, [this, change, finish](const Result& stored) {
+      if (!stored.ok() || !stored.value()) return finish(stored);
+      auto changed = std::make_shared<CompetitionRecord>(*stored.value());
+      change(changed->competition);
+      const EditChanges edit = editChanges(*stored.value(), *changed);
+      if (edit.changes.empty()) return finish(stored);
+      changed->updatedAt = now();
+      StoreBatch batch;
+      batch.save(*changed).addOutbox(changed->id, timed(edit.changes, changed->updatedAt));
+      m_store.write(std::move(batch), [this, changed, finish](const StoreResult<HostDone>& written) {
+        if (!written.ok()) return finish(HostError{written.error()});
+        scheduleSync();
+        finish(std::optional<CompetitionRecord>(std::move(*changed)));
+      });
+    });
+  };
+  m_queue.enqueueFor<Result>(std::move(step), std::move(done));
+}
+
 void LocalEdits::saveNewRecord(CompetitionRecord record, StoreCallback<HostDone> done) {
   using Result = StoreResult<HostDone>;
   auto step = [this, record = std::move(record)](std::function<void(Result)> finish) {

@@ -40,6 +40,11 @@ class LocalEdits {
   // queues those changes, both in one write. Gives the record as saved.
   void commitEdit(CompetitionRecord base, CompetitionRecord edited,
                   StoreCallback<CompetitionRecord> done);
+  // Applies `change` to the stored copy of competition `id` and saves it with the keys that
+  // changed in the outbox, read and written in one step so that an edit saved before it stays.
+  // Gives the record as saved, or nullopt when nothing is stored under the id.
+  void changeStored(std::string id, std::function<void(Competition&)> change,
+                    StoreCallback<std::optional<CompetitionRecord>> done);
   // Saves a new or imported record whole; without a revision the next sync uploads it whole.
   void saveNewRecord(CompetitionRecord record, StoreCallback<HostDone> done);
   // Removes the record and queues `deleted` for a synchronised one; a record never synchronised

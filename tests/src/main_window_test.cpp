@@ -1,6 +1,6 @@
 #include "src/app_config.h"
 #include "src/main_window_setup.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/main_window.h"
 
 #include "data/store/local_record_store.h"

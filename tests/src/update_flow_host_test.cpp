@@ -7,9 +7,9 @@
 #include "support/closed_port.h"
 #include "support/manual_clock.h"
 #include "support/memory_record_store.h"
-#include "ui/frame/app_services.h"
-#include "ui/frame/update_installer.h"
-#include "ui/screens/updates_card.h"
+#include "ui/app/app_services.h"
+#include "ui/app/update_installer.h"
+#include "ui/screens/settings/updates_card.h"
 #include "update_fixture.h"
 
 #include <QApplication>

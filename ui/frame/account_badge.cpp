@@ -1,8 +1,9 @@
 #include "ui/frame/account_badge.h"
 
 #include "data/sync/account_api.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/widgets/confirm_dialog.h"
+#include "ui/widgets/labels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,10 +34,10 @@ AccountBadge::AccountBadge(AppServices& services, QWidget* parent)
   m_name->setTextFormat(Qt::PlainText);  // the name as the server sent it
   m_role = new QLabel(this);
   m_role->setTextFormat(Qt::PlainText);
-  m_role->setProperty("muted", true);
+  setLook(m_role, TextLook::muted);
   m_logOut = new QPushButton(this);
   m_logOut->setObjectName(QStringLiteral("logOut"));
-  m_logOut->setProperty("variant", QStringLiteral("link"));
+  setLook(m_logOut, ButtonLook::link);
   row->addWidget(m_name);
   row->addSpacing(4);
   row->addWidget(m_role);

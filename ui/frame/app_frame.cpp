@@ -1,10 +1,11 @@
 #include "ui/frame/app_frame.h"
 
 #include "ui/frame/account_badge.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/frame_views.h"
 #include "ui/frame/login_screen.h"
 #include "ui/frame/sync_status_button.h"
+#include "ui/widgets/labels.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -116,7 +117,7 @@ QWidget* AppFrame::buildAppBar() {
 
   m_home = new QPushButton(bar);
   m_home->setObjectName(QStringLiteral("homeButton"));
-  m_home->setProperty("variant", QStringLiteral("nav"));
+  setLook(m_home, ButtonLook::nav);
   connect(m_home, &QPushButton::clicked, this, [this] { setView({}); });
   row->addWidget(m_home);
   row->addStretch(1);
@@ -129,7 +130,7 @@ QWidget* AppFrame::buildAppBar() {
 
   m_themeSwitch = new QPushButton(bar);
   m_themeSwitch->setObjectName(QStringLiteral("themeSwitch"));
-  m_themeSwitch->setProperty("variant", QStringLiteral("secondary"));
+  setLook(m_themeSwitch, ButtonLook::secondary);
   connect(m_themeSwitch, &QPushButton::clicked, this, [this] {
     ThemeSetting& theme = m_services.theme();
     theme.setTheme(theme.theme() == Theme::dark ? Theme::light : Theme::dark);
@@ -137,7 +138,7 @@ QWidget* AppFrame::buildAppBar() {
   row->addWidget(m_themeSwitch);
   m_languageSwitch = new QPushButton(bar);
   m_languageSwitch->setObjectName(QStringLiteral("languageSwitch"));
-  m_languageSwitch->setProperty("variant", QStringLiteral("secondary"));
+  setLook(m_languageSwitch, ButtonLook::secondary);
   connect(m_languageSwitch, &QPushButton::clicked, this, [this] {
     LanguageProvider& language = m_services.language();
     language.setLang(otherLanguage(language.lang()));
@@ -148,7 +149,7 @@ QWidget* AppFrame::buildAppBar() {
 
 QPushButton* AppFrame::addNavButton(QHBoxLayout* row, AppView::Kind kind) {
   auto* button = new QPushButton(m_appBar);
-  button->setProperty("variant", QStringLiteral("nav"));
+  setLook(button, ButtonLook::nav);
   connect(button, &QPushButton::clicked, this, [this, kind] { setView({kind, {}}); });
   row->addWidget(button);
   return button;

@@ -1,12 +1,12 @@
 #include "ui/frame/frame_views.h"
 
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/update_banner.h"
-#include "ui/screens/competition_screen.h"
-#include "ui/screens/competitions_list_screen.h"
-#include "ui/screens/help_page.h"
-#include "ui/screens/rule_set_library_screen.h"
-#include "ui/screens/settings_screen.h"
+#include "ui/screens/competition/competition_screen.h"
+#include "ui/screens/list/competitions_list_screen.h"
+#include "ui/screens/settings/help_page.h"
+#include "ui/screens/rules/rule_set_library_screen.h"
+#include "ui/screens/settings/settings_screen.h"
 
 #include <utility>
 

@@ -1,11 +1,12 @@
 #include "ui/frame/login_screen.h"
 
 #include "data/sync/account_api.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/texts/help_topics.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/how_to_box.h"
+#include "ui/widgets/labels.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -74,10 +75,9 @@ LoginScreen::LoginScreen(AppServices& services, QWidget* parent)
   QVBoxLayout* form = card->body();
   form->setSpacing(6);
   m_title = new QLabel(card);
-  m_title->setProperty("heading", true);
+  setLook(m_title, TextLook::heading);
   m_hint = new QLabel(card);
-  m_hint->setProperty("muted", true);
-  m_hint->setProperty("small", true);
+  setLook(m_hint, TextLook::muted | TextLook::small);
   m_hint->setWordWrap(true);
   m_usernameLabel = fieldLabel(card);
   m_username = new QLineEdit(card);
@@ -90,15 +90,14 @@ LoginScreen::LoginScreen(AppServices& services, QWidget* parent)
   m_passwordLabel->setBuddy(m_password);
   m_siteSummary = new QPushButton(card);
   m_siteSummary->setObjectName(QStringLiteral("siteSummary"));
-  m_siteSummary->setProperty("variant", QStringLiteral("nav"));
+  setLook(m_siteSummary, ButtonLook::nav);
   QFont small = m_siteSummary->font();
   small.setPixelSize(13);
   m_siteSummary->setFont(small);
   m_site = new QLineEdit(services.publishSettings().configuredSiteUrl(), card);
   m_site->setObjectName(QStringLiteral("siteUrl"));
   m_error = new QLabel(card);
-  m_error->setProperty("error", true);
-  m_error->setProperty("small", true);
+  setLook(m_error, TextLook::error | TextLook::small);
   m_error->setWordWrap(true);
   m_error->setTextFormat(Qt::PlainText);  // a server's message is shown as it came
   m_submit = new QPushButton(card);

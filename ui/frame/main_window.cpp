@@ -1,7 +1,7 @@
 #include "ui/frame/main_window.h"
 
 #include "ui/frame/app_frame.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/sync_triggers.h"
 
 namespace kelvora {

@@ -2,9 +2,9 @@
 
 #include "data/host/clock.h"
 #include "ui/frame/app_frame.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/login_screen.h"
-#include "ui/screens/competitions_list_screen.h"
+#include "ui/screens/list/competitions_list_screen.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ui/frame/sync_status_button.h"
 
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/widgets/theme.h"
 
 #include <QDateTime>

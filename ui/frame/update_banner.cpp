@@ -1,8 +1,9 @@
 #include "ui/frame/update_banner.h"
 
-#include "ui/frame/app_services.h"
-#include "ui/frame/update_installer.h"
-#include "ui/screens/screen_page.h"
+#include "ui/app/app_services.h"
+#include "ui/app/update_installer.h"
+#include "ui/screens/common/screen_page.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
 #include <QEvent>
@@ -30,13 +31,12 @@ UpdateBanner::UpdateBanner(AppServices& services, QWidget* parent)
   row->setContentsMargins(16, 8, 16, 8);
   row->setSpacing(10);
   m_separator->setText(QStringLiteral(" · "));
-  m_notes->setProperty("muted", true);
-  m_notes->setProperty("small", true);
-  m_failed->setProperty("error", true);
+  setLook(m_notes, TextLook::muted | TextLook::small);
+  setLook(m_failed, TextLook::error);
   m_progress->setRange(0, 100);
   m_progress->setTextVisible(false);
   m_progress->setFixedWidth(120);
-  m_laterButton->setProperty("variant", QStringLiteral("secondary"));
+  setLook(m_laterButton, ButtonLook::secondary);
   row->addWidget(m_available);
   row->addWidget(m_separator);
   row->addWidget(m_notes);

@@ -1,5 +1,6 @@
 #include "ui/widgets/confirm_dialog.h"
 
+#include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
 #include <QEvent>
@@ -94,9 +95,9 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, Translate t, std::function<
   layout->addLayout(actions);
 
   m_cancel->setObjectName(QStringLiteral("cancelButton"));
-  m_cancel->setProperty("variant", QStringLiteral("secondary"));
+  setLook(m_cancel, ButtonLook::secondary);
   m_confirm->setObjectName(QStringLiteral("confirmButton"));
-  m_confirm->setProperty("variant", m_options.danger ? QVariant(QStringLiteral("danger")) : QVariant());
+  setLook(m_confirm, m_options.danger ? ButtonLook::danger : ButtonLook::primary);
   // Enter is decided in keyPressEvent, never by a default button.
   for (QPushButton* button : {m_cancel, m_confirm}) {
     button->setAutoDefault(false);

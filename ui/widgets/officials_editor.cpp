@@ -1,6 +1,7 @@
 #include "ui/widgets/officials_editor.h"
 
 #include "ui/texts/language.h"
+#include "ui/widgets/labels.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -35,12 +36,6 @@ std::optional<std::string> trimmedVenue(const QString& text) {
   return venue.toStdString();
 }
 
-QLabel* formLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  return label;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> splitOrganisers(const QString& text) {
@@ -72,11 +67,11 @@ std::string roleOfNewOfficial(const std::optional<std::vector<Official>>& offici
 OfficialsEditor::OfficialsEditor(const LanguageProvider* language, QWidget* parent)
     : QWidget(parent),
       m_language(language),
-      m_venueLabel(formLabel(this)),
+      m_venueLabel(makePlainLabel(this)),
       m_venue(new QLineEdit(this)),
-      m_organisersLabel(formLabel(this)),
+      m_organisersLabel(makePlainLabel(this)),
       m_organisers(new QLineEdit(this)),
-      m_officialsLabel(formLabel(this)),
+      m_officialsLabel(makePlainLabel(this)),
       m_rowsLayout(new QGridLayout),
       m_add(new QPushButton(this)) {
   setMaximumWidth(kFormWidth);
@@ -96,7 +91,7 @@ OfficialsEditor::OfficialsEditor(const LanguageProvider* language, QWidget* pare
   m_rowsLayout->setVerticalSpacing(6);
   m_rowsLayout->setColumnStretch(1, 1);
   layout->addLayout(m_rowsLayout);
-  m_add->setProperty("variant", QStringLiteral("link"));
+  setLook(m_add, ButtonLook::link);
   m_add->setCursor(Qt::PointingHandCursor);
   layout->addWidget(m_add, 0, Qt::AlignLeft);
 
@@ -199,7 +194,7 @@ void OfficialsEditor::rebuildRows() {
     Row row{new QComboBox(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
     row.role->installEventFilter(this);
     row.name->installEventFilter(this);
-    row.remove->setProperty("variant", QStringLiteral("linkDanger"));
+    setLook(row.remove, ButtonLook::linkDanger);
     row.remove->setCursor(Qt::PointingHandCursor);
     m_rowsLayout->addWidget(row.role, index, 0);
     m_rowsLayout->addWidget(row.name, index, 1);

@@ -3,6 +3,7 @@
 #include "core/model/file_names.h"
 #include "ui/reports/reports.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
 #include <QFutureWatcher>
@@ -79,16 +80,15 @@ PdfButton::PdfButton(ExportsProvider exports, FileHelpers files, const Clock& cl
       m_showInFolder(new QPushButton(this)),
       m_errorLabel(new QLabel(this)) {
   m_button->setObjectName(QStringLiteral("pdfButton"));
-  m_button->setProperty("variant", QStringLiteral("secondary"));
+  setLook(m_button, ButtonLook::secondary);
   m_button->setCursor(Qt::PointingHandCursor);
   m_showInFolder->setObjectName(QStringLiteral("pdfShowInFolder"));
-  m_showInFolder->setProperty("variant", QStringLiteral("link"));
+  setLook(m_showInFolder, ButtonLook::link);
   m_showInFolder->setFlat(true);
   m_showInFolder->setCursor(Qt::PointingHandCursor);
   m_showInFolder->hide();
   m_errorLabel->setObjectName(QStringLiteral("pdfError"));
-  m_errorLabel->setProperty("error", true);
-  m_errorLabel->setProperty("small", true);
+  setLook(m_errorLabel, TextLook::error | TextLook::small);
   m_errorLabel->setTextFormat(Qt::PlainText);
   m_errorLabel->setWordWrap(true);
   m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -118,8 +118,7 @@ void PdfButton::setLabel(const QString& label) {
 void PdfButton::setSecondary(bool secondary) {
   if (secondary == m_secondary) return;
   m_secondary = secondary;
-  m_button->setProperty("variant", secondary ? QVariant(QStringLiteral("secondary")) : QVariant());
-  repolish(m_button);
+  setLook(m_button, secondary ? ButtonLook::secondary : ButtonLook::primary);
 }
 
 void PdfButton::build() {

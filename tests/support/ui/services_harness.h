@@ -5,7 +5,7 @@
 #include "data/host/key_value_storage.h"
 #include "support/fake_host.h"
 #include "support/manual_clock.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/widgets/confirmer.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/ui/tab_host.h"
 
-#include "ui/screens/competition_document.h"
+#include "ui/screens/competition/competition_document.h"
 
 namespace kelvora::test {
 

@@ -3,7 +3,7 @@
 // record on the tab again.
 #pragma once
 
-#include "ui/screens/competition_tab.h"
+#include "ui/screens/competition/competition_tab.h"
 
 namespace kelvora::test {
 

@@ -7,7 +7,7 @@
 #include "support/manual_clock.h"
 #include "support/ui/screen_pictures.h"
 #include "ui/frame/app_frame.h"
-#include "ui/frame/app_services.h"
+#include "ui/app/app_services.h"
 #include "ui/frame/login_screen.h"
 
 #include <QApplication>

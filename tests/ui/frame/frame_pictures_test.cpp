@@ -4,7 +4,7 @@
 #include "support/await_call.h"
 #include "support/ui/results_records.h"
 #include "support/ui/screen_pictures.h"
-#include "ui/screens/competition_screen.h"
+#include "ui/screens/competition/competition_screen.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "support/memory_record_store.h"
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"
-#include "ui/frame/update_installer.h"
-#include "ui/screens/settings_screen.h"
-#include "ui/screens/updates_card.h"
+#include "ui/app/update_installer.h"
+#include "ui/screens/settings/settings_screen.h"
+#include "ui/screens/settings/updates_card.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>

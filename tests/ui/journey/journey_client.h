@@ -5,7 +5,7 @@
 #include "support/ui/services_harness.h"
 #include "ui/frame/app_frame.h"
 #include "ui/frame/main_window.h"
-#include "ui/screens/competition_tab_ids.h"
+#include "ui/screens/competition/competition_tab_ids.h"
 #include "ui/texts/translate.h"
 #include "ui/widgets/theme.h"
 

@@ -7,10 +7,10 @@
 #include "devserver/reference_server.h"
 #include "support/fake_open_dialog.h"
 #include "support/memory_record_store.h"
-#include "ui/screens/competition_screen.h"
-#include "ui/screens/competitions_list_screen.h"
-#include "ui/screens/result_table.h"
-#include "ui/screens/results_tab.h"
+#include "ui/screens/competition/competition_screen.h"
+#include "ui/screens/list/competitions_list_screen.h"
+#include "ui/screens/results/result_table.h"
+#include "ui/screens/results/results_tab.h"
 
 #include <QFile>
 #include <QPushButton>

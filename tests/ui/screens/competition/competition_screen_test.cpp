@@ -1,0 +1,308 @@
+// The competition screen over the run's services: which tabs it shows, its save state, leaving,
+// viewers, and its pictures in both themes and languages.
+#include "ui/screens/competition/competition_screen.h"
+
+#include "support/memory_record_store.h"
+#include "devserver/reference_server.h"
+#include "support/await_call.h"
+#include "support/store_records.h"
+#include "support/ui/screen_pictures.h"
+#include "support/ui/services_harness.h"
+#include "ui/screens/competition/competition_document.h"
+#include "ui/screens/competition/competition_tab.h"
+#include "ui/widgets/theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kelvora {
+namespace {
+
+using test::awaitCall;
+using test::waitFor;
+
+CompetitionRecord laidOut() {
+  CompetitionRecord record = test::laidOutRecord("c1", 0, {.teams = 6, .days = 2});
+  record.competition.section = "masters";
+  record.competition.level = "Premier";
+  return record;
+}
+
+CompetitionRecord notLaidOut() {
+  CompetitionRecord record = laidOut();
+  for (CompetitionDay& day : record.competition.days) {
+    day.subZones.clear();
+    day.catches = {};
+  }
+  record.competition.drawOrder.reset();
+  return record;
+}
+
+CompetitionRecord trials() {
+  CompetitionRecord record = laidOut();
+  record.competition.level = "Nasionale Proewe";
+  return record;
+}
+
+CompetitionChange setLevel(std::optional<std::string> level) {
+  return [level](const Competition& old) {
+    Competition next = old;
+    next.level = level;
+    return next;
+  };
+}
+
+class CompetitionScreenTest : public ::testing::Test {
+ protected:
+  CompetitionScreenTest() {
+    server.addUser("sam", "secret", "Sam", test::Role::Scorer);
+    server.addUser("vic", "secret", "Vic", test::Role::Viewer);
+  }
+  ~CompetitionScreenTest() override { screen.reset(); }
+
+  void logIn(const char* user) {
+    ASSERT_TRUE(harness.login(server, QString::fromUtf8(user), QStringLiteral("secret")));
+    ASSERT_TRUE(harness.advanceAndSettle(0));
+  }
+
+  void store(const CompetitionRecord& record) {
+    ASSERT_TRUE(awaitCall<StoreResult<HostDone>>([&](auto done) {
+                  harness->edits().saveNewRecord(record, done);
+                }).ok());
+  }
+
+  std::optional<CompetitionRecord> stored(const std::string& id = "c1") {
+    return awaitCall<StoreResult<std::optional<CompetitionRecord>>>([&](auto done) {
+             harness->store().get(id, done);
+           }).value();
+  }
+
+  // Opens the screen without waiting for its record.
+  void start(const std::string& id) {
+    screen = std::make_unique<CompetitionScreen>(*harness, QString::fromStdString(id), [this] { ++backs; });
+    screen->resize(1024, 700);
+    screen->show();
+  }
+
+  void open(const std::string& id = "c1") {
+    start(id);
+    ASSERT_TRUE(waitFor([&] {
+      return screen->document().status() != CompetitionDocument::Status::loading &&
+             screen->document().status() != CompetitionDocument::Status::downloading;
+    }));
+    settle();
+  }
+
+  void settle() {
+    ASSERT_TRUE(harness.advanceAndSettle(0));
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+
+  void clickTab(TabId tab) {
+    const auto tabs = screen->tabBarTabs();
+    const auto index = static_cast<int>(std::find(tabs.begin(), tabs.end(), tab) - tabs.begin());
+    ASSERT_LT(index, static_cast<int>(tabs.size()));
+    QTest::mouseClick(screen->tabBar(), Qt::LeftButton, {}, screen->tabBar()->tabRect(index).center());
+  }
+
+  test::ReferenceServer server;
+  test::ServicesHarness harness;
+  std::unique_ptr<CompetitionScreen> screen;
+  int backs = 0;
+};
+
+TEST_F(CompetitionScreenTest, OpensOnTheTabThatFitsTheRecord) {
+  using Tabs = std::vector<TabId>;
+  const Tabs ordinary{TabId::teams, TabId::draw, TabId::scoreCards, TabId::results, TabId::rules};
+  struct Case {
+    const char* name;
+    CompetitionRecord record;
+    Tabs tabs;
+    TabId visible;
+  };
+  const Case cases[] = {
+      {"laid out", laidOut(), ordinary, TabId::scoreCards},
+      {"no draw yet", notLaidOut(), ordinary, TabId::teams},
+      {"a trial", trials(), Tabs{TabId::trials}, TabId::trials},
+  };
+  logIn("sam");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompetitionRecord record = c.record;
+    record.id = std::string("c-") + c.name;
+    store(record);
+    open(record.id);
+    EXPECT_EQ(screen->tabBarTabs(), c.tabs);
+    EXPECT_EQ(screen->visibleTab(), c.visible);
+    EXPECT_EQ(screen->tabBar()->currentIndex(),
+              std::find(c.tabs.begin(), c.tabs.end(), c.visible) - c.tabs.begin());
+    ASSERT_TRUE(screen->tabWidget(c.visible));
+    EXPECT_TRUE(screen->tabWidget(c.visible)->isVisible());
+    EXPECT_EQ(screen->publishPanel() && screen->publishPanel()->isVisible(), c.visible != TabId::trials);
+  }
+}
+
+TEST_F(CompetitionScreenTest, ALevelNamingTrialsSwapsTheTabBarAndBack) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  clickTab(TabId::teams);
+  EXPECT_EQ(screen->visibleTab(), TabId::teams);
+
+  screen->document().changeCompetition(setLevel("Nasionale Proewe"));
+  EXPECT_EQ(screen->tabBarTabs(), std::vector<TabId>{TabId::trials});
+  EXPECT_EQ(screen->visibleTab(), TabId::trials);
+  EXPECT_FALSE(screen->publishPanel()->isVisible());
+
+  screen->document().changeCompetition(setLevel(std::nullopt));
+  EXPECT_EQ(screen->tabBarTabs().size(), 5u);
+  EXPECT_EQ(screen->visibleTab(), TabId::teams);
+  EXPECT_TRUE(screen->publishPanel()->isVisible());
+}
+
+TEST_F(CompetitionScreenTest, TheSaveStateShowsSavingUntilTheSaveHasLanded) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  clickTab(TabId::draw);
+  const Translate t = harness->language().t();
+  EXPECT_EQ(screen->saveStateLabel()->text(), t(TextKey::saved));
+  for (const char* level : {"P", "Pr", "Pre"}) {
+    screen->document().changeCompetition(setLevel(level));
+    ASSERT_TRUE(harness.advanceAndSettle(kSaveDelayMs / 2));
+  }
+  EXPECT_EQ(screen->saveStateLabel()->text(), t(TextKey::saving));
+  EXPECT_EQ(stored()->competition.level, "Premier");
+  ASSERT_TRUE(harness.advanceAndSettle(kSaveDelayMs / 2));
+  settle();
+  EXPECT_EQ(stored()->competition.level, "Pre");
+  EXPECT_EQ(screen->saveStateLabel()->text(), t(TextKey::saved));
+  EXPECT_EQ(screen->visibleTab(), TabId::draw);
+}
+
+TEST_F(CompetitionScreenTest, BackSavesAWaitingEditAndLeaves) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  screen->document().changeCompetition(setLevel("Presidente"));
+  screen->backButton()->setFocus();
+  QTest::keyClick(screen->backButton(), Qt::Key_Space);
+  EXPECT_EQ(backs, 1);
+  screen.reset();
+  settle();
+  EXPECT_EQ(stored()->competition.level, "Presidente");
+}
+
+TEST_F(CompetitionScreenTest, ARecordDeletedElsewhereSendsTheScreenBack) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  ASSERT_TRUE(awaitCall<StoreResult<HostDone>>([&](auto done) {
+                harness->edits().deleteRecord("c1", done);
+              }).ok());
+  harness->notices().notifyDataChanged("c2");
+  settle();
+  EXPECT_EQ(backs, 0);
+  harness->notices().notifyDataChanged("c1");
+  settle();
+  EXPECT_EQ(backs, 1);
+}
+
+TEST_F(CompetitionScreenTest, AViewerSeesTheRecordWithoutSaveStateAndChangesNothing) {
+  logIn("vic");
+  store(laidOut());
+  open();
+  EXPECT_TRUE(screen->document().isReadOnly());
+  EXPECT_FALSE(screen->saveStateLabel()->isVisible());
+  EXPECT_FALSE(screen->publishPanel() && screen->publishPanel()->isVisible());
+  screen->document().changeCompetition(setLevel("Presidente"));
+  ASSERT_TRUE(harness.advanceAndSettle(10 * kSaveDelayMs));
+  EXPECT_EQ(screen->document().record()->competition.level, "Premier");
+  EXPECT_EQ(stored()->competition.level, "Premier");
+}
+
+TEST_F(CompetitionScreenTest, ACompetitionNeitherStoredNorOnTheServerShowsTheDownloadFailure) {
+  logIn("sam");
+  open("not-anywhere");
+  EXPECT_TRUE(screen->statusLabel()->isVisible());
+  EXPECT_EQ(screen->statusLabel()->text(), harness->language().t()(TextKey::downloadFailed));
+  EXPECT_FALSE(screen->tabBar()->isVisible());
+  EXPECT_TRUE(screen->backButton()->isVisible());
+  QTest::mouseClick(screen->backButton(), Qt::LeftButton);
+  EXPECT_EQ(backs, 1);
+}
+
+TEST_F(CompetitionScreenTest, ACompetitionOnlyOnTheServerShowsDownloadingAndThenItself) {
+  logIn("sam");
+  store(laidOut());
+  ASSERT_TRUE(harness.advanceAndSettle(kSyncDelayAfterWriteMs));  // uploaded
+  ASSERT_TRUE(server.revision("c1"));
+  ASSERT_TRUE(awaitCall<StoreResult<HostDone>>([&](auto done) {
+                harness->store().remove("c1", done);
+              }).ok());
+
+  server.holdAnswers("/api/v1/");
+  start("c1");
+  ASSERT_TRUE(waitFor([&] { return server.heldCount() > 0; }));
+  EXPECT_EQ(screen->document().status(), CompetitionDocument::Status::downloading);
+  EXPECT_EQ(screen->statusLabel()->text(), harness->language().t()(TextKey::downloading));
+  EXPECT_FALSE(screen->tabBar()->isVisible());
+  EXPECT_FALSE(screen->saveStateLabel()->isVisible());
+  server.releaseAnswers();
+  ASSERT_TRUE(waitFor([&] { return screen->document().status() != CompetitionDocument::Status::downloading; }));
+  EXPECT_EQ(screen->document().status(), CompetitionDocument::Status::shown);
+  EXPECT_FALSE(screen->statusLabel()->isVisible());
+  EXPECT_EQ(screen->visibleTab(), TabId::scoreCards);
+  EXPECT_EQ(stored()->competition.level, "Premier");
+}
+
+TEST_F(CompetitionScreenTest, ALanguageSwitchRelabelsTheOpenScreen) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  harness->language().setLang(Language::en);
+  EXPECT_EQ(screen->backButton()->text(), QStringLiteral("← Back"));
+  EXPECT_EQ(screen->tabBar()->tabText(0), QStringLiteral("Teams"));
+  EXPECT_EQ(screen->saveStateLabel()->text(), QStringLiteral("Saved"));
+  harness->language().setLang(Language::af);
+  EXPECT_EQ(screen->tabBar()->tabText(0), QStringLiteral("Spanne"));
+}
+
+TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
+  installInterFont(*qApp);
+  logIn("sam");
+  store(trials());
+  CompetitionRecord ordinary = laidOut();
+  ordinary.id = "c2";
+  store(ordinary);
+  for (const Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    for (const Language lang : {Language::af, Language::en}) {
+      harness->language().setLang(lang);
+      const QString suffix = themeName(theme) + QLatin1Char('-') + languageCode(lang);
+      open("c2");
+      clickTab(TabId::results);
+      test::lookAt(*screen, QStringLiteral("competition-results-") + suffix);
+      open("c1");
+      test::lookAt(*screen, QStringLiteral("competition-trials-") + suffix);
+      open("nowhere");
+      test::lookAt(*screen, QStringLiteral("competition-download-failed-") + suffix);
+    }
+  }
+  logIn("vic");
+  open("c2");
+  test::lookAt(*screen, QStringLiteral("competition-viewer-dark-en"));
+  applyTheme(*qApp, Theme::light);
+}
+
+}  // namespace
+}  // namespace kelvora

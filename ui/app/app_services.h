@@ -1,0 +1,130 @@
+// The run's services, built once and handed by reference to whatever needs them: the local
+// storage, the record store, the write queue, the local edits, the HTTP client, the session, the
+// publish settings, the sync loop and its notices, the language, the guide settings, the
+// confirmer, the file helpers, the report exports, the colour theme and the clock. Nothing reaches
+// them otherwise.
+#pragma once
+
+#include "data/host/clock.h"
+#include "data/host/file_helpers.h"
+#include "data/host/host.h"
+#include "data/host/key_value_storage.h"
+#include "data/publish/publish_settings.h"
+#include "data/store/record_store.h"
+#include "data/sync/http_client.h"
+#include "data/sync/local_edits.h"
+#include "data/sync/session.h"
+#include "data/sync/sync_loop.h"
+#include "data/sync/write_queue.h"
+#include "ui/app/theme_setting.h"
+#include "ui/widgets/confirmer.h"
+#include "ui/texts/guide_settings.h"
+#include "ui/texts/language.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kelvora {
+
+
+struct ReportExports;
+
+class AppServices : public QObject {
+  Q_OBJECT
+
+ public:
+  // What a test (or a run without parts of the platform) puts in place of the usual parts.
+  struct Options {
+    // The system clock when none is given.
+    std::unique_ptr<Clock> clock;
+    // The store over the host's database, or over the local storage without a host.
+    std::unique_ptr<RecordStore> store;
+    // A dialog over the window given to attachWindow.
+    std::unique_ptr<Confirmer> confirmer;
+    // The report functions, made ready on the first call; reportExports() when not set.
+    std::function<const ReportExports&()> reports;
+    // Where files go without the host; the user's downloads folder when empty.
+    QString downloadFolder;
+    // The desktop's light or dark preference, asked only when the user has chosen no theme;
+    // light without one.
+    std::function<std::optional<Theme>()> desktopTheme;
+    // Paints the theme (at construction and on every change); nothing is painted without one.
+    std::function<void(Theme)> applyTheme;
+  };
+
+  // `host` is null for a run without the desktop host. The host and the storage must outlive
+  // this object. Nothing is read from the credential store until start().
+  AppServices(Host* host, KeyValueStorage& storage, Options options = {});
+  ~AppServices() override;
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  // Restores the stored session and the publish settings' token (each read once for the run),
+  // then keeps the sync loop running exactly while a user is logged in. `done` (optional) is
+  // called once both are in place, right after ready() is emitted.
+  void start(std::function<void()> done = {});
+  // The session and the publish settings were restored: the frame may choose its first screen.
+  bool isReady() const { return m_ready; }
+
+  // The application window: its close waits for the writes still due, and questions open over
+  // it (unless a confirmer was given).
+  void attachWindow(QWidget* window);
+
+  Host* host() const { return m_host; }
+  KeyValueStorage& storage() { return m_storage; }
+  Clock& clock() { return *m_clock; }
+  RecordStore& store() { return *m_store; }
+  WriteQueue& queue() { return m_queue; }
+  HttpClient& http() { return m_http; }
+  SessionState& session() { return m_session; }
+  PublishSettingsStore& publishSettings() { return m_publishSettings; }
+  SyncLoop& syncLoop() { return m_syncLoop; }
+  DataChangedNotices& notices() { return m_syncLoop.notices(); }
+  LocalEdits& edits() { return m_edits; }
+  LanguageProvider& language() { return m_language; }
+  GuideSettings& guides() { return m_guides; }
+  ThemeSetting& theme() { return m_theme; }
+  Confirmer& confirmer() { return *m_confirmer; }
+  const FileHelpers& files() const { return m_files; }
+  // The report functions, made ready (fonts loaded) on the first call.
+  const std::function<const ReportExports&()>& reports() const { return m_reports; }
+
+  bool isSyncLoopRunning() const { return static_cast<bool>(m_stopSyncLoop); }
+
+ Q_SIGNALS:
+  // The sync loop started (a user logged in) or stopped (the session ended).
+  void syncLoopRunningChanged(bool running);
+  // Once per run, when the stored session and publish settings are in place.
+  void ready();
+
+ private:
+  void followSession();
+
+  Host* m_host;
+  KeyValueStorage& m_storage;
+  std::unique_ptr<Clock> m_clock;
+  std::unique_ptr<RecordStore> m_store;
+  ThemeSetting m_theme;  // applied after the store is made and before the language is read
+  WriteQueue m_queue;
+  HttpClient m_http;
+  SessionState m_session;
+  PublishSettingsStore m_publishSettings;
+  SyncLoop m_syncLoop;
+  LocalEdits m_edits;
+  LanguageProvider m_language;
+  GuideSettings m_guides;
+  FileHelpers m_files;
+  std::unique_ptr<Confirmer> m_confirmer;
+  bool m_ownConfirmer;
+  std::function<const ReportExports&()> m_reports;
+  std::function<void()> m_stopSyncLoop;
+  bool m_started = false;
+  bool m_ready = false;
+};
+
+}  // namespace kelvora
