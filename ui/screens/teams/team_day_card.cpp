@@ -93,7 +93,7 @@ TeamDayCard::TeamDayCard(TeamDayCardShape shape, const Translate& t, TeamDayCard
       }
       row.bonus = new QCheckBox;
       row.bonus->setAccessibleName(t(TextKey::bonus));
-      connect(row.bonus, &QCheckBox::clicked, this, [this, teamId](bool checked) {
+      connect(row.bonus, &QCheckBox::toggled, this, [this, teamId](bool checked) {
         if (m_edits.bonusEdited) m_edits.bonusEdited(teamId, checked);
       });
       layout->addWidget(row.bonus);
