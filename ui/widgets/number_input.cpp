@@ -73,7 +73,7 @@ TypedNumber readTypedNumber(const QString& text, bool integer, bool negative, bo
 }
 
 NumberField::NumberField(bool emptyIsNull, QWidget* parent)
-    : QLineEdit(parent), m_emptyIsNull(emptyIsNull) {
+    : QLineEdit(parent), m_emptyIsNull(emptyIsNull), m_usualWidth(kFieldWidth) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   if (!emptyIsNull) m_value = 0;
@@ -100,14 +100,27 @@ void NumberField::setShowZero(bool showZero) {
   if (!m_editing) showValue();
 }
 
+QSize NumberField::minimumSizeHint() const {
+  // A usual width narrower than a line edit's own minimum is kept all the same.
+  const QSize minimum = QLineEdit::minimumSizeHint();
+  return {std::min(minimum.width(), sizeHint().width()), minimum.height()};
+}
+
+void NumberField::setUsualWidth(int width) {
+  m_usualWidth = width;
+  setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
+  updateGeometry();
+}
+
 bool NumberField::isWide(const QString& text) const {
   // Most values fit with room to spare; only a long one asks the style what it needs.
-  return fontMetrics().horizontalAdvance(text) >= kFieldWidth / 2;
+  return fontMetrics().horizontalAdvance(text) >= m_usualWidth / 2;
 }
 
 QSize NumberField::sizeHint() const {
   const QString shown = numberDisplayText(m_value, m_showZero || m_emptyIsNull);
-  const int width = isWide(shown) ? std::clamp(widthFor(shown), kFieldWidth, kWidestField) : kFieldWidth;
+  const int width = isWide(shown) ? std::clamp(widthFor(shown), m_usualWidth, std::max(m_usualWidth, kWidestField))
+                                  : m_usualWidth;
   return {width, QLineEdit::sizeHint().height()};
 }
 
@@ -142,8 +155,10 @@ void NumberField::paintEvent(QPaintEvent* event) {
   initStyleOption(&option);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-  painter.drawText(area, int((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter),
-                   fittingNumberText(*m_value, text(), fontMetrics(), area.width()));
+  // Where not even one digit and its exponent fit, the cut shows at the end.
+  const QString shown = fontMetrics().elidedText(fittingNumberText(*m_value, text(), fontMetrics(), area.width()),
+                                                 Qt::ElideRight, area.width());
+  painter.drawText(area, int((alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), shown);
 }
 
 void NumberField::setBounds(std::optional<double> minimum, std::optional<double> maximum, double step) {

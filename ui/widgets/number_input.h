@@ -47,9 +47,15 @@ public:
   // The over-limit look for a limit the screen knows of (a bag limit, a selectors' minimum).
   void setFlagged(bool flagged);
 
-  // As wide as the shown value needs, within reason; a value wider than the field is drawn in a
-  // shorter form while the field is not being typed in, never cut to its last digits.
+  // The width the field keeps for the values it usually holds, in place of a fixed or maximum
+  // width: a longer value widens it, as far as the layout allows.
+  void setUsualWidth(int width);
+
+  // The usual width, or as wide as the shown value needs, within reason; a value wider than the
+  // field is drawn in a shorter form while the field is not being typed in, never cut to its last
+  // digits.
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
 protected:
   NumberField(bool emptyIsNull, QWidget* parent);
@@ -89,7 +95,8 @@ private:
   std::optional<double> m_minimum;
   std::optional<double> m_maximum;
   double m_step = 0;  // 0: Up and Down do not step
-  bool m_wide = false;  // the shown value needs more than the usual width
+  bool m_wide = false;  // the shown value may need more than the usual width
+  int m_usualWidth;
   std::optional<double> m_value;
 };
 

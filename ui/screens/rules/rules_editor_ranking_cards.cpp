@@ -76,7 +76,7 @@ void RulesEditor::buildIndividual(QWidget* parent) {
   penaltyRow->setContentsMargins(0, 0, 0, 0);
   const Choice penalty{new ValueCombo, {{u"teamsInZone"_s, TextKey::penaltyTeamsInZone}, {u"fixed"_s, TextKey::penaltyFixed}}};
   auto* points = numberField(false, false);
-  points->setMaximumWidth(90);
+  points->setUsualWidth(90);
   penaltyRow->addWidget(penalty.combo, 1);
   penaltyRow->addWidget(points);
   addRow(form, TextKey::standardPenalty, {}, TextKey::standardPenaltyHint, penaltyBox);
@@ -148,7 +148,7 @@ void RulesEditor::buildTeam(QWidget* parent) {
   bonusRow->setContentsMargins(0, 0, 0, 0);
   auto* byTeams = new QCheckBox;
   auto* bonusPoints = numberField(false, true);
-  bonusPoints->setMaximumWidth(90);
+  bonusPoints->setUsualWidth(90);
   bonusRow->addWidget(byTeams);
   bonusRow->addWidget(bonusPoints);
   bonusRow->addStretch(1);

@@ -208,7 +208,7 @@ void HandicapTableEditor::addRowWidgets() {
   row.key->setMaximumWidth(90);
   row.percent->setNegative(true);
   row.percent->setShowZero(true);
-  row.percent->setMaximumWidth(110);
+  row.percent->setUsualWidth(110);
   connect(row.key, &QLineEdit::editingFinished, this, [this, index] {
     const std::string from = std::next(m_table.begin(), index)->first;
     const std::string to = m_rows[index].key->text().toStdString();

@@ -130,7 +130,7 @@ void SpeciesEditor::addGroupRow() {
   const std::size_t index = m_groupRows.size();
   GroupRow row{new QLineEdit(this), new NumberInput(this), deleteButton(this)};
   row.bagLimit->setInteger(true);
-  row.bagLimit->setMaximumWidth(110);
+  row.bagLimit->setUsualWidth(110);
   connect(row.name, &QLineEdit::textEdited, this, [this, index](const QString& text) {
     auto groups = m_catch.groups;
     groups[index].name = text.toStdString();
@@ -161,7 +161,7 @@ void SpeciesEditor::addSpeciesRow() {
   SpeciesRow row{new QLineEdit(this), new ValueCombo(this),  new QCheckBox(this),
                  new NumberInput(this), new QLineEdit(this), deleteButton(this)};
   row.minLength->setInteger(true);
-  row.minLength->setMaximumWidth(110);
+  row.minLength->setUsualWidth(110);
   const auto change = [this, index](auto edit) {
     auto species = m_catch.species;
     edit(species[index]);

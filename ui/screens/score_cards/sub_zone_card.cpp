@@ -29,7 +29,7 @@ constexpr int kCountFieldWidth = 42;
 
 NumberInput* cardField(const QString& label, int width = kFieldWidth) {
   auto* field = new NumberInput;
-  field->setFixedWidth(width);
+  field->setUsualWidth(width);
   field->setStyleSheet(QStringLiteral("padding-left: 3px; padding-right: 3px;"));
   field->setLabel(label);
   return field;

@@ -95,7 +95,7 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
   m_substitute->setMinimumContentsLength(8);
   m_affiliation->setInteger(true);
   m_affiliation->setAlignment(Qt::AlignRight);
-  m_affiliation->setFixedWidth(84);
+  m_affiliation->setUsualWidth(84);
   m_loan->setSuggestions([] {
     QStringList names;
     for (std::string_view name : provinceNames()) names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));

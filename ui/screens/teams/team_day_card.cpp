@@ -112,7 +112,7 @@ TeamDayCard::TeamDayCard(TeamDayCardShape shape, const Translate& t, TeamDayCard
       m_grid->addWidget(cell, line, column++);
     }
     row.penalty = new NumberInput;
-    row.penalty->setFixedWidth(kFieldWidth);
+    row.penalty->setUsualWidth(kFieldWidth);
     row.penalty->setLabel(t(TextKey::penalty));
     connect(row.penalty, &NumberInput::valueEdited, this, [this, teamId](double value) {
       if (m_edits.penaltyEdited) m_edits.penaltyEdited(teamId, value);

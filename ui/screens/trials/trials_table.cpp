@@ -46,7 +46,7 @@ constexpr Bounds kSelectorsBounds{0, 20, 0.1};
 
 OptionalNumberInput* optionalField(int width, std::optional<Bounds> bounds = std::nullopt) {
   auto* field = new OptionalNumberInput;
-  field->setFixedWidth(width);
+  field->setUsualWidth(width);
   if (bounds) field->setBounds(bounds->minimum, bounds->maximum, bounds->step);
   return field;
 }
