@@ -3,6 +3,7 @@
 #include "data/host/clock.h"
 #include "ui/widgets/theme.h"
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCompleter>
 #include <QHBoxLayout>
@@ -142,21 +143,30 @@ void ValueCombo::rebuild() {
   setCurrentIndex(m_current ? findData(*m_current) : -1);
 }
 
-SegmentedButtons::SegmentedButtons(QWidget* parent) : QFrame(parent) {
+SegmentedButtons::SegmentedButtons(QWidget* parent) : QFrame(parent), m_group(new QButtonGroup(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
+  m_group->setExclusive(true);
 }
 
 void SegmentedButtons::setOptions(const QList<std::pair<QString, QString>>& options) {
-  for (const auto& [value, button] : m_buttons) delete button;
+  // Later, not now: the choice that led here may have come from one of these buttons.
+  for (const auto& [value, button] : m_buttons) {
+    m_group->removeButton(button);
+    layout()->removeWidget(button);
+    button->hide();
+    button->deleteLater();
+  }
   m_buttons.clear();
   for (const auto& [value, label] : options) {
     auto* button = new QPushButton(label, this);
     button->setCursor(Qt::PointingHandCursor);
     button->setCheckable(true);  // screen readers say which one is chosen
+    m_group->addButton(button);
     layout()->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this, value = value] {
+    connect(button, &QPushButton::toggled, this, [this, value = value](bool checked) {
+      if (!checked || value == m_current) return;
       setCurrentValue(value);
       Q_EMIT valueChosen(value);
     });
@@ -178,13 +188,21 @@ QPushButton* SegmentedButtons::button(const QString& value) const {
 }
 
 void SegmentedButtons::markActive() {
+  // An exclusive group refuses to uncheck its checked button, and a value not offered checks none.
+  m_group->setExclusive(false);
   for (const auto& [value, button] : m_buttons) {
     const bool active = value == m_current;
-    button->setChecked(active);
+    showChecked(button, active);
     if (button->property("active").toBool() == active && button->property("active").isValid()) continue;
     button->setProperty("active", active);
     repolish(button);
   }
+  m_group->setExclusive(true);
+}
+
+void showChecked(QAbstractButton* button, bool checked) {
+  const QSignalBlocker quiet(button);
+  button->setChecked(checked);
 }
 
 }  // namespace kelvora

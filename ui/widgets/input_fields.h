@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+class QAbstractButton;
+class QButtonGroup;
 class QPushButton;
 class QStringListModel;
 
@@ -84,7 +86,8 @@ private:
   std::optional<QString> m_missing;
 };
 
-// A bordered row of flat buttons; the chosen one is filled with the accent.
+// A bordered row of flat buttons; the chosen one is filled with the accent. A button is chosen by
+// a click, a key or a screen reader's toggle action alike; the chosen one cannot be unchosen.
 class SegmentedButtons : public QFrame {
   Q_OBJECT
 public:
@@ -96,12 +99,18 @@ public:
   QPushButton* button(const QString& value) const;
 
 Q_SIGNALS:
+  // Only on the user's choice of another value.
   void valueChosen(const QString& value);
 
 private:
   void markActive();
+  QButtonGroup* m_group;
   QList<std::pair<QString, QPushButton*>> m_buttons;
   QString m_current;
 };
+
+// Shows a stored tick without passing it off as the user's. Screens act on `toggled`, so that a
+// screen reader's toggle action counts as much as a click; the ticks the program sets stay quiet.
+void showChecked(QAbstractButton* button, bool checked);
 
 }  // namespace kelvora

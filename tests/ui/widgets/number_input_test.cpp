@@ -140,5 +140,59 @@ TEST_F(NumberInputTest, IsRightAlignedAndNamedByItsLabel) {
   EXPECT_TRUE(field->alignment() & Qt::AlignRight);
 }
 
+TEST_F(NumberInputTest, StepsWithinItsBoundsAndMarksAValueBeyondThem) {
+  NumberField* plain = make({}, 7);
+  enter(plain);
+  QTest::keyClick(plain, Qt::Key_Up);
+  EXPECT_EQ(plain->text(), QStringLiteral("7")) << "a field without a step does not step";
+
+  auto* mark = static_cast<OptionalNumberInput*>(make({.emptyIsNull = true}, std::nullopt));
+  mark->setBounds(0, 20, 0.1);
+  enter(mark);
+  QTest::keyClick(mark, Qt::Key_Up);
+  EXPECT_EQ(passed.back(), std::optional<double>(0)) << "from nothing to the lowest value";
+  QTest::keyClicks(mark, QStringLiteral("19.95"));
+  QTest::keyClick(mark, Qt::Key_Up);
+  EXPECT_EQ(passed.back(), std::optional<double>(20));
+  EXPECT_FALSE(mark->property("overLimit").toBool());
+  mark->selectAll();
+  QTest::keyClicks(mark, QStringLiteral("25"));
+  EXPECT_EQ(passed.back(), std::optional<double>(25)) << "typed beyond the bounds: passed on as it stands";
+  EXPECT_TRUE(mark->property("overLimit").toBool());
+  leave();
+  mark->setValue(10);
+  EXPECT_FALSE(mark->property("overLimit").toBool());
+  mark->setFlagged(true);
+  EXPECT_TRUE(mark->property("overLimit").toBool()) << "the screen's own limit looks the same";
+}
+
+TEST_F(NumberInputTest, AWideValueAsksForRoomAndKeepsItsPlainText) {
+  NumberField* small = make({}, 12);
+  NumberField* large = make({}, 1e9);
+  EXPECT_EQ(large->text(), QStringLiteral("1000000000"));
+  EXPECT_GT(large->sizeHint().width(), small->sizeHint().width());
+  EXPECT_GE(large->sizeHint().width(), large->fontMetrics().horizontalAdvance(large->text()));
+}
+
+TEST(NumberDisplay, AValueWiderThanItsRoomIsWrittenShorterNeverCut) {
+  const QFontMetrics metrics(QApplication::font());
+  const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromLatin1(text)); };
+  const struct Case {
+    double value;
+    const char* plain;
+    int room;
+    const char* shown;
+  } cases[] = {
+      {1e9, "1000000000", width("1000000000"), "1000000000"},
+      {1e9, "1000000000", width("10000"), "1e+9"},
+      {1234567890, "1234567890", width("1.23e+9"), "1.23e+9"},
+      {1234567890, "1234567890", 0, "1e+9"},  // no room at all: still a number
+      {0.000123456789, "0.000123456789", width("1.2346e-4"), "1.2346e-4"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fittingNumberText(c.value, QString::fromLatin1(c.plain), metrics, c.room), QString::fromLatin1(c.shown))
+        << c.plain << " in " << c.room;
+}
+
 }  // namespace
 }  // namespace kelvora

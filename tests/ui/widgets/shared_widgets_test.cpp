@@ -6,6 +6,7 @@
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -178,18 +179,46 @@ TEST(DateField, AnEmptyFieldStartsFromTheClocksToday) {
   EXPECT_TRUE(edited.empty());
 }
 
-TEST(SegmentedButtons, MarksTheChosenButtonActive) {
+// Sex choices with M chosen, shown, and what the user chose.
+class SegmentedButtonsTest : public ::testing::Test {
+protected:
+  SegmentedButtonsTest() {
+    QObject::connect(&buttons, &SegmentedButtons::valueChosen, [this](const QString& v) { chosen.push_back(v); });
+    buttons.setOptions(kSexes);
+    buttons.setCurrentValue(QStringLiteral("M"));
+    buttons.show();
+  }
   SegmentedButtons buttons;
   std::vector<QString> chosen;
-  QObject::connect(&buttons, &SegmentedButtons::valueChosen, [&](const QString& v) { chosen.push_back(v); });
-  buttons.setOptions(kSexes);
-  buttons.setCurrentValue(QStringLiteral("M"));
-  buttons.show();
+};
+
+TEST_F(SegmentedButtonsTest, MarksTheChosenButtonActive) {
   QTest::mouseClick(buttons.button(QStringLiteral("F")), Qt::LeftButton);
   EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("F")});
   EXPECT_TRUE(buttons.button(QStringLiteral("F"))->property("active").toBool());
   EXPECT_FALSE(buttons.button(QStringLiteral("M"))->property("active").toBool());
   EXPECT_TRUE(buttons.button(QStringLiteral("F"))->isChecked());
+}
+
+// A screen reader toggles rather than clicks: the choice follows, the chosen one stays chosen,
+// and what the program shows is nobody's choice.
+TEST_F(SegmentedButtonsTest, AScreenReadersToggleChoosesAsAClickDoes) {
+  const auto toggle = [&](const char* value) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(buttons.button(QLatin1String(value)));
+    ASSERT_TRUE(node->state().checkable);
+    node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  toggle("F");
+  EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("F")});
+  EXPECT_EQ(buttons.currentValue(), QStringLiteral("F"));
+  EXPECT_TRUE(buttons.button(QStringLiteral("F"))->property("active").toBool());
+  EXPECT_FALSE(buttons.button(QStringLiteral("M"))->isChecked());
+  toggle("F");
+  EXPECT_TRUE(buttons.button(QStringLiteral("F"))->isChecked()) << "the chosen one cannot be let go";
+  buttons.setCurrentValue(QStringLiteral("M"));
+  buttons.setCurrentValue(QStringLiteral("none offered"));
+  EXPECT_FALSE(buttons.button(QStringLiteral("M"))->isChecked());
+  EXPECT_EQ(chosen.size(), 1u);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ QLabel* caption(QWidget* parent) {
   return label;
 }
 
-// A caption over its control, as every form lays them out.
+// A caption over its control, as every form lays them out; the caption names the control.
 QWidget* labelled(QLabel* label, QWidget* control, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
@@ -38,6 +38,7 @@ QWidget* labelled(QLabel* label, QWidget* control, QWidget* parent) {
   layout->setSpacing(4);
   label->setParent(box);
   control->setParent(box);
+  label->setBuddy(control);
   layout->addWidget(label);
   layout->addWidget(control);
   return box;

@@ -13,6 +13,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -70,6 +72,7 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
     row->setSpacing(8);
     row->addWidget(label);
     row->addWidget(choice);
+    label->setBuddy(choice);
     choices->layout()->addWidget(box);
     return box;
   };
@@ -96,11 +99,16 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
     });
   };
   edits.remove = [this](const std::string& anglerId) {
+    const std::vector<std::string> before = m_table->shownOrder();
+    const auto at = std::size_t(std::find(before.begin(), before.end(), anglerId) - before.begin());
     changeCompetition([anglerId](const Competition& competition) {
       Competition next = competition;
       std::erase_if(next.anglers, [&](const Angler& angler) { return angler.id == anglerId; });
       return next;
     });
+    // The trialist who moved up into the line, else the field that adds one.
+    const std::vector<std::string> after = m_table->shownOrder();
+    focusAfterRemoval({at < after.size() ? m_table->field(after[at], QStringLiteral("remove")) : nullptr, m_name});
   };
   m_table = new TrialsTable(std::move(edits));
   auto* card = new Card;
@@ -206,6 +214,7 @@ void TrialsTab::render() {
   m_needSection->setVisible(!competition.section);
 
   m_name->setPlaceholderText(t(TextKey::trialistName));
+  m_name->setAccessibleName(t(TextKey::trialistName));
   m_name->setReadOnly(m_view.readOnly);
   m_add->setText(QStringLiteral("+ ") + t(TextKey::addTrialist));
   const bool drawn = isDrawn();

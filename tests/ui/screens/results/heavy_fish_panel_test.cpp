@@ -162,6 +162,21 @@ TEST_F(HeavyFishPanelTest, AddsEditsAndRemovesFishWhileTheHeaviestMarksMove) {
   EXPECT_FALSE(panel().emptyText()->isHidden());
 }
 
+TEST_F(HeavyFishPanelTest, TheFocusStaysInThePanelWhenAFishIsRemoved) {
+  open(recordWithFish({fish("f1", "Karp", 1), fish("f2", "Karp", 2), fish("f3", "Geelvis", 3)}));
+  // Removed with the keyboard, one after the other: the fish that moved up takes the focus.
+  row(0).remove->setFocus();
+  QTest::keyClick(row(0).remove, Qt::Key_Space);
+  ASSERT_EQ(stored().size(), 2u);
+  EXPECT_EQ(QApplication::focusWidget(), row(0).remove);
+  EXPECT_EQ(row(0).id, "f2");
+  // Nothing moves up after the last fish: the add button takes it.
+  row(1).remove->setFocus();
+  QTest::keyClick(row(1).remove, Qt::Key_Space);
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), panel().addButton());
+}
+
 TEST_F(HeavyFishPanelTest, ARecordClaimHasItsDetailRow) {
   open(recordWithFish({fish("f1", "Karp", 9.8, "angler-1")}));
   EXPECT_EQ(row(0).detail, nullptr);

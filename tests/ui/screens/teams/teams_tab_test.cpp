@@ -245,6 +245,36 @@ TEST_F(TeamsTabTest, DeletingATeamAsksFirstAndTakesItsAnglers) {
   QApplication::processEvents();
 }
 
+TEST_F(TeamsTabTest, TheFocusStaysOnTheLineOfARemovedAngler) {
+  harness.confirmer->nextAnswer = true;
+  press(cells("a1")->removeButton());
+  ASSERT_EQ(angler("a1"), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), cells("a2")->removeButton()) << "Koos moved up";
+  // Zone C's line is empty now: its add link, the fourth (after A's and B's two).
+  press(cells("c1")->removeButton());
+  ASSERT_EQ(angler("c1"), nullptr);
+  ASSERT_GE(card()->addButtons().size(), 4);
+  EXPECT_EQ(QApplication::focusWidget(), card()->addButtons().at(3));
+  press(cells("r1")->removeButton());
+  ASSERT_EQ(angler("r1"), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), card()->addButtons().back());
+  EXPECT_EQ(card()->addButtons().back()->text(), u"+ Add reserve"_s);
+}
+
+TEST_F(TeamsTabTest, TheFocusGoesToTheNextTeamWhenOneIsDeleted) {
+  type(tab->newTeamField(), u"Vaal"_s);
+  QTest::keyClick(tab->newTeamField(), Qt::Key_Return);
+  ASSERT_EQ(competition().teams.size(), 2u);
+  harness.confirmer->nextAnswer = true;
+  press(card()->deleteButton());
+  ASSERT_EQ(competition().teams.size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), tab->teamCards().front()->deleteButton());
+  press(tab->teamCards().front()->deleteButton());
+  ASSERT_TRUE(competition().teams.empty());
+  EXPECT_EQ(QApplication::focusWidget(), tab->newTeamField());
+  QApplication::processEvents();
+}
+
 TEST_F(TeamsTabTest, EligibilityWarningFollowsTheAnglersSex) {
   ValueCombo* sex = cells("a1")->sexChoice();
   EXPECT_TRUE(tab->warningTexts().isEmpty());
