@@ -1,5 +1,6 @@
 // Input controls the screens share: a date that may be empty, a text field with suggestions, a
-// choice that shows a stored value missing from its list, and segmented buttons.
+// choice that shows a stored value missing from its list, and segmented buttons. A choice or a
+// date takes wheel turns only while it has the focus; otherwise they scroll the page.
 #pragma once
 
 #include <QComboBox>
@@ -21,8 +22,14 @@ namespace kelvora {
 
 class Clock;
 
+// Makes a control that changes its value on a wheel turn (a choice, a date) take the turn only
+// while it has the keyboard focus; without it the turn goes on to the page, which scrolls. The
+// wheel no longer gives such a control the focus either.
+void scrollPageUnlessFocused(QWidget* control);
+
 // A date as YYYY-MM-DD, or no date: the field shows nothing then. Delete or Backspace over the
-// whole text empties it; picking or typing a date sets one, starting from the clock's today.
+// whole text empties it; typing a date sets it as typed (from an empty field or over a selected
+// date), picking one in the calendar too. Enter moves on to the next field.
 class DateField : public QDateEdit {
   Q_OBJECT
 public:
@@ -33,19 +40,35 @@ public:
   void setIsoDate(const std::optional<QString>& iso);
   std::optional<QString> isoDate() const;
 
+  // The ends of a range of days. This field is the range's last day: its calendar offers no day
+  // before the first's, and opens there while this field is empty. The first must outlive it.
+  void setRangeStart(const DateField* first) { m_rangeStart = first; }
+  // This field is the range's first day: while it is empty, its calendar opens at the last's date.
+  void setRangeEnd(const DateField* last) { m_rangeEnd = last; }
+
 Q_SIGNALS:
   // The user set or cleared the date.
   void isoDateEdited(const std::optional<QString>& iso);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void clear();
+  void showNoDate();
+  // Tells a date typed into an empty field once it reads whole, even when it is the date the
+  // field started from.
+  void reportTypedDate();
   QDate today() const;
+  QDate calendarStart() const;
   const Clock& m_clock;
+  const DateField* m_rangeStart = nullptr;
+  const DateField* m_rangeEnd = nullptr;
   bool m_setting = false;
+  bool m_empty = true;  // no date, as far as the user was told; the shown one is only a start
 };
 
 // A text field that offers matching earlier texts while the user types (anywhere in the text,
@@ -56,6 +79,12 @@ public:
   explicit SuggestField(QWidget* parent = nullptr);
   void setSuggestions(const QStringList& suggestions);
   QStringList suggestions() const;
+
+Q_SIGNALS:
+  // The text the user typed, or the suggestion the user chose: what the field now holds.
+  void textEntered(const QString& text);
+  // Only a chosen suggestion, for fields that take effect once typing is done.
+  void suggestionChosen(const QString& text);
 
 private:
   QStringListModel* m_model;

@@ -97,7 +97,7 @@ void NumberField::updateKeyboard() {
 
 void NumberField::setShowZero(bool showZero) {
   m_showZero = showZero;
-  if (!m_editing) showValue();
+  if (!isBeingEdited()) showValue();
 }
 
 QSize NumberField::minimumSizeHint() const {
@@ -213,22 +213,31 @@ void NumberField::setStoredValue(std::optional<double> value) {
   m_value = value;
   updateOverLimit();
   // The typed text belongs to the user until the field is left.
-  if (!m_editing) showValue();
+  if (!isBeingEdited()) showValue();
 }
+
+bool NumberField::isBeingEdited() const {
+  const QWidget* top = window();
+  return hasFocus() || (top && top->focusWidget() == this);
+}
+
+namespace {
+// A menu or another window takes the focus only for a while; the edit goes on after it.
+bool isPassing(const QFocusEvent* event) {
+  return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+}
+}  // namespace
 
 void NumberField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (m_editing) return;  // back from another window or a menu: still the same edit
-  m_editing = true;
+  if (isPassing(event)) return;  // back from another window or a menu: still the same edit
   selectAll();
   m_selectOnPress = event->reason() == Qt::MouseFocusReason;
 }
 
 void NumberField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  // A menu or another window takes the focus only for a while; the edit goes on after it.
-  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) return;
-  m_editing = false;
+  if (isPassing(event)) return;
   m_selectOnPress = false;
   showValue();
 }

@@ -74,6 +74,9 @@ protected:
 
 private:
   void onEdited(const QString& text);
+  // The typed text is the user's while the field holds the window's focus, however it got it (a
+  // click, a screen reader, code) and also while a menu or another window has taken it a while.
+  bool isBeingEdited() const;
   void setInvalid(bool invalid);
   void showValue();
   void updateKeyboard();
@@ -88,7 +91,6 @@ private:
   bool m_integer = false;
   bool m_negative = false;
   bool m_showZero = false;
-  bool m_editing = false;        // from taking the focus until leaving the field
   bool m_selectOnPress = false;  // the click that gave the focus selects all, not a position
   bool m_invalid = false;
   bool m_flagged = false;

@@ -2,6 +2,7 @@
 
 #include "ui/texts/language.h"
 #include "ui/widgets/focus_after_removal.h"
+#include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 
 #include <QComboBox>
@@ -196,6 +197,7 @@ void OfficialsEditor::rebuildRows() {
   for (std::size_t i = 0; i < count; ++i) {
     const int index = static_cast<int>(i);
     Row row{new QComboBox(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
+    scrollPageUnlessFocused(row.role);
     row.role->installEventFilter(this);
     row.name->installEventFilter(this);
     setLook(row.remove, ButtonLook::linkDanger);

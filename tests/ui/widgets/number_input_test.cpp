@@ -133,6 +133,23 @@ TEST_F(NumberInputTest, AChangeFromElsewhereWaitsUntilTheFieldIsLeft) {
   EXPECT_EQ(field->value(), 8);
 }
 
+// Focus given without a focus-in event (by a screen reader, or by code while the window is not
+// active) is still focus: the value the screen shows back must not rewrite what is being typed.
+TEST_F(NumberInputTest, FocusGivenWithoutAFocusInEventKeepsTheTypedText) {
+  auto* field = static_cast<NumberInput*>(make({}, 0));
+  QObject::connect(field, &NumberInput::valueEdited, field, [field](double v) { field->setValue(v); });
+  QApplication::setActiveWindow(nullptr);
+  field->setFocus(Qt::OtherFocusReason);
+  ASSERT_FALSE(field->hasFocus());
+  QTest::keyClicks(field, QStringLiteral("5,80"));
+  EXPECT_EQ(field->text(), QStringLiteral("5,80"));
+  ASSERT_FALSE(passed.empty());
+  EXPECT_EQ(passed.back(), 5.8);
+  QApplication::setActiveWindow(&window);
+  leave();
+  EXPECT_EQ(field->text(), QStringLiteral("5.8"));
+}
+
 TEST_F(NumberInputTest, IsRightAlignedAndNamedByItsLabel) {
   NumberField* field = make({}, 1);
   field->setLabel(QStringLiteral("Gewig"));

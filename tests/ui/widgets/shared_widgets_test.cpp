@@ -149,7 +149,9 @@ TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
     const char* typed;
     const char* date;
   } cases[] = {{"2025-04-12", "2025-04-12"}, {"1999-12-31", "1999-12-31"},
-               {"2031-1-5", "2031-01-05"},   {"20250412", "2025-04-12"}};
+               {"2031-1-5", "2031-01-05"},   {"20250412", "2025-04-12"},
+               // The clock's today: the field starts from it, and the typed date must still count.
+               {"2025-04-06", "2025-04-06"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     test::ManualClock clock;
@@ -165,18 +167,47 @@ TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
   }
 }
 
-// An empty field starts from the clock's today: its calendar opens there without choosing it.
-TEST(DateField, AnEmptyFieldStartsFromTheClocksToday) {
-  test::ManualClock clock;  // 2025-04-06
-  DateField field(clock);
-  std::vector<std::optional<QString>> edited;
-  QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
-  field.show();
-  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
-  QApplication::sendEvent(&field, &focusIn);
-  EXPECT_EQ(field.calendarWidget()->selectedDate(), QDate(2025, 4, 6));
-  EXPECT_EQ(field.isoDate(), std::nullopt);
-  EXPECT_TRUE(edited.empty());
+// The calendar of an empty field opens at the clock's today, or at the first day of its range,
+// without choosing it; a filled field's opens at its own date. A last day offers none before the
+// first.
+TEST(DateField, TheCalendarOpensAtAUsefulDay) {
+  const struct {
+    const char* name;
+    std::optional<QString> own;
+    std::optional<QString> first;
+    QDate opensAt;
+    QDate earliest;
+  } cases[] = {
+      {"empty", std::nullopt, std::nullopt, QDate(2025, 4, 6), QDate(1753, 1, 1)},
+      {"empty after a first day", std::nullopt, QStringLiteral("2025-05-10"), QDate(2025, 5, 10), QDate(2025, 5, 10)},
+      {"filled", QStringLiteral("2025-06-01"), QStringLiteral("2025-05-10"), QDate(2025, 6, 1), QDate(2025, 5, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ManualClock clock;  // 2025-04-06
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new DateField(clock, &window);
+    auto* field = new DateField(clock, &window);
+    layout->addWidget(first);
+    layout->addWidget(field);
+    field->setRangeStart(first);
+    field->setIsoDate(c.own);
+    first->setIsoDate(c.first);
+    std::vector<std::optional<QString>> edited;
+    QObject::connect(field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // The drop-down button at the field's right end.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+    QWidget* popup = field->calendarWidget()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(field->calendarWidget()->selectedDate(), c.opensAt);
+    EXPECT_EQ(field->calendarWidget()->minimumDate(), c.earliest);
+    EXPECT_EQ(field->isoDate(), c.own);
+    EXPECT_TRUE(edited.empty());
+    popup->hide();
+  }
 }
 
 // Sex choices with M chosen, shown, and what the user chose.

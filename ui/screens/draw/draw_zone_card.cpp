@@ -1,5 +1,6 @@
 #include "ui/screens/draw/draw_zone_card.h"
 
+#include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
@@ -21,6 +22,7 @@ constexpr int kRowGap = 6;
 
 QComboBox* makeChoice(QWidget* parent, const QString& accessibleName) {
   auto* combo = new QComboBox(parent);
+  scrollPageUnlessFocused(combo);
   combo->setAccessibleName(accessibleName);
   // Long entries must not widen the table: the field shrinks, the open list shows them whole.
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

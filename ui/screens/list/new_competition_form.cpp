@@ -72,6 +72,8 @@ NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, const C
   m_first = new DateField(clock, days);
   m_lastCaption = caption(days);
   m_last = new DateField(clock, days);
+  m_first->setRangeEnd(m_last);
+  m_last->setRangeStart(m_first);
   daysLayout->addWidget(labelled(m_firstCaption, m_first, days), 0, 0);
   daysLayout->addWidget(labelled(m_lastCaption, m_last, days), 0, 1);
   body()->addWidget(days);
@@ -125,13 +127,7 @@ NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, const C
     m_values.division = value.toStdString();
     refresh();
   });
-  connect(m_level, &QLineEdit::textEdited, this, [this](const QString& text) {
-    m_values.level = text.toStdString();
-    refresh();
-  });
-  // A suggestion taken from the list arrives without a textEdited.
-  connect(m_level, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (m_values.level == text.toStdString()) return;
+  connect(m_level, &SuggestField::textEntered, this, [this](const QString& text) {
     m_values.level = text.toStdString();
     refresh();
   });

@@ -328,7 +328,7 @@ void HeavyFishPanel::makeDetail(Row& row) {
       if (fish.record) fish.record->weighedAtOnce = checked;
     });
   });
-  connect(d.official, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+  connect(d.official, &SuggestField::textEntered, this, [this, id](const QString& text) {
     changeFish(id, [text](HeavyFish& fish) {
       if (!fish.record) return;
       if (text.isEmpty()) fish.record->official.reset();

@@ -271,6 +271,7 @@ TieBreakerList::TieBreakerList(const LanguageProvider* language, QStringList opt
   m_lines->setSpacing(4);
   column->addLayout(m_lines);
   column->addWidget(m_add, 0, Qt::AlignLeft);
+  scrollPageUnlessFocused(m_add);
   connect(m_add, &QComboBox::activated, this, [this](int index) {
     const QString value = m_add->itemData(index).toString();
     m_add->setCurrentIndex(0);

@@ -131,7 +131,7 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
   connect(m_nominated, &QCheckBox::toggled, this,
           [edit](bool on) { edit([on](Angler& a) { a.nominated = on; }); });
   connect(m_poc, &QCheckBox::toggled, this, [edit](bool on) { edit([on](Angler& a) { a.poc = on; }); });
-  connect(m_loan, &QLineEdit::textEdited, this, [edit](const QString& text) {
+  connect(m_loan, &SuggestField::textEntered, this, [edit](const QString& text) {
     edit([from = text.toStdString()](Angler& a) {
       if (from.empty()) a.loanFrom.reset();
       else a.loanFrom = from;
@@ -252,7 +252,8 @@ void AnglerCells::update(const Angler& angler, const AnglerCellsContext& context
     m_birthDate->setReadOnly(ro);
     for (QWidget* w : {static_cast<QWidget*>(m_substitute), static_cast<QWidget*>(m_sex),
                        static_cast<QWidget*>(m_helper), static_cast<QWidget*>(m_category),
-                       static_cast<QWidget*>(m_nominated), static_cast<QWidget*>(m_poc)})
+                       static_cast<QWidget*>(m_nominated), static_cast<QWidget*>(m_poc),
+                       static_cast<QWidget*>(m_remove)})
       w->setEnabled(!ro);
   }
 }

@@ -170,6 +170,7 @@ void TeamCard::update(const TeamCardContext& context) {
   m_name->setAccessibleName(t(TextKey::team));
   m_name->setReadOnly(context.readOnly);
   m_delete->setText(t(TextKey::delete_));
+  m_delete->setEnabled(!context.readOnly);
 
   const bool pocShown = context.columns.poc && context.pocNeeded && *context.pocNeeded > 0;
   m_pocLine->setVisible(pocShown);
@@ -229,6 +230,7 @@ void TeamCard::update(const TeamCardContext& context) {
   for (QPushButton* link : addButtons()) {
     const bool reserve = link->property("reserve").toBool();
     link->setText(QStringLiteral("+ ") + t(reserve ? TextKey::addReserve : TextKey::addAngler));
+    link->setEnabled(!context.readOnly);
   }
   if (!m_focusNext.empty()) {
     if (const AnglerCells* added = cellsOf(m_focusNext)) added->nameField()->setFocus();

@@ -17,7 +17,6 @@
 #include "ui/widgets/labels.h"
 
 #include <QCheckBox>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,13 +125,12 @@ TeamsTab::TeamsTab(AppServices& services, CompetitionTabActions actions, QWidget
   // The level decides the kind of competition (a trials word swaps the tab bar), so a level
   // typed letter by letter takes effect once, when the typing is done.
   connect(m_level, &QLineEdit::editingFinished, this, [this] { commitLevel(m_level->text()); });
-  connect(m_level->completer(), qOverload<const QString&>(&QCompleter::activated), this,
-          [this](const QString& chosen) { commitLevel(chosen); });
+  connect(m_level, &SuggestField::suggestionChosen, this, &TeamsTab::commitLevel);
   connect(m_cancelled, &QCheckBox::toggled, this, [this](bool on) {
     changeDirect([on](Competition& c) { c.cancelled = on; });
   });
   connect(m_newTeam, &QLineEdit::textChanged, this,
-          [this](const QString& text) { m_addTeam->setEnabled(!text.trimmed().isEmpty()); });
+          [this](const QString& text) { m_addTeam->setEnabled(!m_readOnly && !text.trimmed().isEmpty()); });
   connect(m_newTeam, &QLineEdit::returnPressed, this, &TeamsTab::addTeam);
   connect(m_addTeam, &QPushButton::clicked, this, &TeamsTab::addTeam);
   connect(&services.language(), &LanguageProvider::languageChanged, this, [this] {
@@ -189,6 +187,7 @@ void TeamsTab::showRecord(const CompetitionView& view) {
   m_details->setCompetition(competition);
   m_details->setReadOnly(m_readOnly);
   m_newTeam->setReadOnly(m_readOnly);
+  m_addTeam->setEnabled(!m_readOnly && !m_newTeam->text().trimmed().isEmpty());
   m_noTeams->setVisible(competition.teams.empty());
 
   QStringList texts;

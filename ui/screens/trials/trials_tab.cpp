@@ -144,7 +144,8 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
       return next;
     });
   });
-  connect(m_name, &QLineEdit::textChanged, this, [this] { m_add->setEnabled(!m_name->text().trimmed().isEmpty()); });
+  connect(m_name, &QLineEdit::textChanged, this,
+          [this] { m_add->setEnabled(!m_view.readOnly && !m_name->text().trimmed().isEmpty()); });
   connect(m_name, &QLineEdit::returnPressed, this, &TrialsTab::addTrialist);
   connect(m_add, &QPushButton::clicked, this, &TrialsTab::addTrialist);
   connect(m_draw, &QPushButton::clicked, this, &TrialsTab::draw);
@@ -219,7 +220,7 @@ void TrialsTab::render() {
   m_add->setText(QStringLiteral("+ ") + t(TextKey::addTrialist));
   const bool drawn = isDrawn();
   m_draw->setText(t(drawn ? TextKey::trialsRedraw : TextKey::trialsDraw));
-  m_draw->setEnabled(competition.anglers.size() >= 4);
+  m_draw->setEnabled(!m_view.readOnly && competition.anglers.size() >= 4);
   m_drawPdf->setVisible(drawn);
   m_scoreCardsPdf->setVisible(drawn);
   const QString name = qs(m_view.record->name);
@@ -299,6 +300,7 @@ void TrialsTab::addTrialist() {
 }
 
 void TrialsTab::draw() {
+  if (m_view.readOnly) return;
   const auto drawNow = [this] {
     changeCompetition([](const Competition& competition) { return drawTrials(competition, defaultRandomSource()); });
   };

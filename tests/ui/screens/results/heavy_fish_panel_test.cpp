@@ -3,6 +3,7 @@
 // claim and its detail row, and the certificate.
 #include "ui/screens/results/heavy_fish_panel.h"
 
+#include "support/ui/input_events.h"
 #include "support/ui/results_records.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
@@ -33,6 +34,14 @@ HeavyFish fish(std::string id, std::string species, double weightKg, std::string
   f.weightKg = weightKg;
   f.anglerId = std::move(anglerId);
   return f;
+}
+
+// A fish of angler-1 whose record claim has been ticked.
+HeavyFish claimedFish() {
+  HeavyFish claimed = fish("f1", "Karp", 9.8, "angler-1");
+  claimed.record = RecordFish{};
+  claimed.record->weighedAtOnce = true;
+  return claimed;
 }
 
 CompetitionRecord recordWithFish(std::vector<HeavyFish> list) {
@@ -221,12 +230,18 @@ TEST_F(HeavyFishPanelTest, ARecordClaimHasItsDetailRow) {
   EXPECT_EQ(stored()[0].record->toJson().dump(), R"({"weighedAtOnce":true})");
 }
 
+TEST_F(HeavyFishPanelTest, AnOfficialPickedFromTheSuggestionsIsStoredAndStays) {
+  open(recordWithFish({claimedFish()}));
+  HeavyFishPanel::Detail& d = *row(0).detail;
+  ASSERT_TRUE(test::chooseSuggestion(d.official, u"Ja"_s, u"Jan Smit"_s));
+  EXPECT_EQ(stored()[0].record->official, "Jan Smit");
+  typeInto(row(0).detail->length, u"640"_s);  // the next edit keeps the choice
+  EXPECT_EQ(stored()[0].record->official, "Jan Smit");
+  EXPECT_EQ(row(0).detail->official->text(), u"Jan Smit"_s);
+}
+
 TEST_F(HeavyFishPanelTest, TheCertificateIsPrintedForTheFishsAngler) {
-  RecordFish claim;
-  claim.weighedAtOnce = true;
-  HeavyFish claimed = fish("f1", "Karp", 9.8, "angler-1");
-  claimed.record = claim;
-  open(recordWithFish({claimed}));
+  open(recordWithFish({claimedFish()}));
   PdfButton* certificate = row(0).detail->certificate;
   EXPECT_EQ(certificate->title(), u"Vaaldam 2025 - Record catch certification - Gauteng A angler"_s);
   services.host.dialogAnswer = u"/home/official/certificate.pdf"_s;

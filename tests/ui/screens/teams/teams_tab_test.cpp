@@ -3,6 +3,7 @@
 #include "ui/screens/teams/teams_tab.h"
 
 #include "core/model/built_in_rule_sets.h"
+#include "support/ui/input_events.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
 #include "ui/screens/teams/angler_cells.h"
@@ -319,6 +320,18 @@ TEST_F(TeamsTabTest, TheLevelTakesEffectWhenTypingIsDone) {
   QTest::keyClick(level, Qt::Key_Tab);
   EXPECT_FALSE(competition().level.has_value());
   EXPECT_TRUE(tab->warningTexts().isEmpty());
+}
+
+// What is stored is the suggestion picked from the list, not the letters typed before it.
+TEST_F(TeamsTabTest, SuggestionsPickedFromTheListAreStored) {
+  ASSERT_TRUE(test::chooseSuggestion(cells("a1")->loanField(), u"Vry"_s, u"Vrystaat"_s));
+  EXPECT_EQ(angler("a1")->loanFrom, std::optional<std::string>("Vrystaat"));
+  ASSERT_TRUE(test::chooseSuggestion(tab->levelField(), u"Prem"_s, u"Premier"_s));
+  EXPECT_EQ(competition().level, std::optional<std::string>("Premier"));
+  type(cells("a1")->nameField(), u"Pieter"_s);  // the next edit keeps both
+  EXPECT_EQ(angler("a1")->loanFrom, std::optional<std::string>("Vrystaat"));
+  EXPECT_EQ(cells("a1")->loanField()->text(), u"Vrystaat"_s);
+  EXPECT_EQ(competition().level, std::optional<std::string>("Premier"));
 }
 
 TEST_F(TeamsTabTest, CellsStoreTheirValues) {
