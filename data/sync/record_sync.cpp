@@ -108,8 +108,15 @@ MergedAnswer mergeAnswer(const std::string& id, std::vector<ChangeItem> items,
   // A value no client writes would leave the record unreadable or empty a list of it: then
   // nothing of the answer is stored, and what was sent stays queued for the next run.
   if ((merged.refused = unmergeableValue(id, before, after, items))) return merged;
-  if (!stored || !diffChangeMaps(before, after).empty())
-    merged.save = rebuildRecord(id, std::move(after), updatedAt);
+  if (stored && diffChangeMaps(before, after).empty()) return merged;
+  merged.save = rebuildRecord(id, std::move(after), updatedAt);
+  // Without its meta or rules there is no record to store: storing the revision alone would
+  // drop the answer for good.
+  if (!merged.save)
+    merged.refused = SyncError::ofRecord(
+        QStringLiteral("The server's answer would leave the competition %1 without meta or rules; "
+                       "the competition was left as it was.")
+            .arg(QString::fromStdString(id)));
   return merged;
 }
 

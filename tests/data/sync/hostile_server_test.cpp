@@ -78,6 +78,8 @@ TEST_F(HostileServerTest, WrongTypedValuesLeaveTheRecordAsItWasWhileTheOthersSyn
       {"bonus:1:t2", 1},
       {"draw", Json::object()},
       {"deleted", "yes"},
+      {"meta", nullptr},
+      {"rules", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + (": " + toJsonText(c.value)));

@@ -133,8 +133,8 @@ const Family kFamilies[] = {
       "syncedAt syncOffline syncPending syncError syncNow onServer onServerHint notUploaded "
       "downloading downloadFailed byUser readOnly "},
     {"Competition screen: saving and reading the record", 2, "saveFailed recordUnreadable "},
-    {"What the server sent and the database file held that could not be used", 8,
-      "serverTooSlow syncAnswerNoRevision syncValueRefused syncMergeFailed serverAnswerUnreadable "
+    {"What the server sent and the database file held that could not be used", 9,
+      "serverTooSlow syncAnswerNoRevision syncValueRefused syncRecordIncomplete syncMergeFailed serverAnswerUnreadable "
       "databaseEmpty databaseUnopenable databaseDamaged "},
 };
 
