@@ -93,7 +93,7 @@ struct SyncBench {
   std::unique_ptr<SqlRecordStore> store;
   MemoryKeyValueStorage storage;
   WriteQueue queue;
-  HttpClient http;
+  HttpClient http{clock};
   std::unique_ptr<SessionState> sessions;
   std::unique_ptr<SyncLoop> loop;
   std::unique_ptr<LocalEdits> edits;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kelvora {
 
@@ -23,10 +25,17 @@ constexpr char kBookkeeping[] =
     "CREATE TABLE IF NOT EXISTS _kelvora_migrations (version INTEGER PRIMARY KEY, "
     "description TEXT NOT NULL, checksum TEXT NOT NULL, installed_on TEXT NOT NULL)";
 
-// The connection's last error; a refusal of the authorizer below gets a sentence of its own.
+// The connection's last error; a refusal of the authorizer below gets a sentence of its own, and
+// a damaged file is named, so that whoever reads the message can find it.
 [[noreturn]] void throwLastError(sqlite3* db) {
-  if (sqlite3_extended_errcode(db) == SQLITE_AUTH) {
+  const int code = sqlite3_extended_errcode(db);
+  if (code == SQLITE_AUTH) {
     throw SqlError("Statements that attach other database files are not allowed.");
+  }
+  if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB) {
+    const char* file = sqlite3_db_filename(db, "main");
+    throw SqlError(std::string("The database file ") + (file ? file : "") +
+                   " is damaged: " + sqlite3_errmsg(db));
   }
   throw SqlError(sqlite3_errmsg(db));
 }
@@ -236,23 +245,49 @@ void SqlDatabase::open(const QString& filePath, const MigrationList& migrations)
   if (!QDir().mkpath(folder)) {
     throw SqlError("Could not create the folder " + utf8(QDir::toNativeSeparators(folder)) + ".");
   }
+  const std::string shown = utf8(QDir::toNativeSeparators(filePath));
+  const QFileInfo file(filePath);
+  if (file.exists() && file.isFile() && file.size() == 0) {
+    // SQLite would take it for a new database; a file this program made never lies empty.
+    throw SqlError("The database file " + shown +
+                   " is empty: what it held is gone. It was left as it is.");
+  }
+  try {
+    if (!file.exists()) create(filePath, migrations);
+    connect(filePath, SQLITE_OPEN_READWRITE);
+    migrate(migrations);
+  } catch (const SqlError& error) {
+    close();
+    if (std::string_view(error.what()).find(shown) != std::string_view::npos) throw;
+    throw SqlError("The database file " + shown + " could not be opened: " + error.what());
+  }
+}
+
+void SqlDatabase::connect(const QString& filePath, int flags) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(utf8(filePath).c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(utf8(filePath).c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
-    throw SqlError("Could not open " + utf8(QDir::toNativeSeparators(filePath)) + ": " + message);
+    throw SqlError(message);
   }
   m_db = db;
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_set_authorizer(m_db, refuseAttaching, nullptr);
-  try {
-    migrate(migrations);
-  } catch (...) {
-    close();
-    throw;
+}
+
+void SqlDatabase::create(const QString& filePath, const MigrationList& migrations) {
+  // Made whole beside its place and then moved there, so that an interrupted first start leaves
+  // no file behind that a later one would take for a database.
+  const QString fresh = filePath + QStringLiteral(".new");
+  for (const QString& stale : {fresh, fresh + QStringLiteral("-journal")}) QFile::remove(stale);
+  connect(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  migrate(migrations);
+  close();
+  if (!QFile::rename(fresh, filePath)) {
+    QFile::remove(fresh);
+    throw SqlError("the new database could not be put in place");
   }
 }
 

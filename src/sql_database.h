@@ -28,8 +28,9 @@ class SqlDatabase {
   SqlDatabase& operator=(const SqlDatabase&) = delete;
 
   // Creates the folder and file when missing, then applies every migration the file has not had,
-  // in version order, each with its bookkeeping in one transaction. Throws SqlError; a failed
-  // migration leaves the file as the previous one left it, and the connection closed.
+  // in version order, each with its bookkeeping in one transaction. Throws SqlError naming the
+  // file; a failed migration leaves the file as the previous one left it, and the connection
+  // closed. An empty file is refused, not taken for a new database: it once held one.
   void open(const QString& filePath, const MigrationList& migrations);
   bool isOpen() const { return m_db != nullptr; }
   void close();
@@ -42,6 +43,9 @@ class SqlDatabase {
   QList<int> appliedVersions();
 
  private:
+  void connect(const QString& filePath, int flags);
+  // A new database with every migration, made in full before it takes the file's name.
+  void create(const QString& filePath, const MigrationList& migrations);
   void migrate(const MigrationList& migrations);
 
   sqlite3* m_db = nullptr;

@@ -78,19 +78,18 @@ void publishRequest(HttpClient& client, const PublishSettings& settings,
   call.body = body;
   call.headers = {{"Content-Type", "application/json"}, auth.value()};
   call.secret = true;
-  client.send(call, [done = std::move(done)](HttpOutcome outcome) {
+  client.sendReadingJson(call, [done = std::move(done)](HttpOutcome outcome, JsonAnswer answer) {
     if (!outcome.status) {
       done(PublishError(PublishErrorKey::Offline, outcome.transportError));
       return;
     }
     const int status = *outcome.status;
-    JsonAnswer answer(outcome);
     if (status == 401 || status == 403) {
       done(PublishError(PublishErrorKey::BadToken));
     } else if (status < 200 || status > 299 || !answer.isOk()) {
       done(PublishError(PublishErrorKey::Server, answer.failureText(status)));
     } else {
-      done(answer.object());
+      done(answer.takeObject());
     }
   });
 }

@@ -81,13 +81,12 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
   if (!token.isEmpty()) call.headers.append(HttpHeader("X-Kelvora-Session", token.toUtf8()));
   // Every call carries the session token, or the password when it logs in.
   call.secret = true;
-  client.send(call, [done = std::move(done)](HttpOutcome outcome) {
+  client.sendReadingJson(call, [done = std::move(done)](HttpOutcome outcome, JsonAnswer answer) {
     if (!outcome.status) {
       done(ApiError(ApiErrorKind::Offline, outcome.transportError));
       return;
     }
     const int status = *outcome.status;
-    JsonAnswer answer(outcome);
     auto failWith = [&](ApiErrorKind kind) {
       const auto error = answer.object().find("error");
       const bool hasText = error != answer.object().end() && error->is_string();
@@ -100,7 +99,7 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
       done(ApiError(ApiErrorKind::Server, answer.failureText(status)));
       return;
     }
-    done(answer.object());
+    done(answer.takeObject());
   });
 }
 

@@ -1,13 +1,16 @@
 #include "data/sync/http_client.h"
 
 #include "core/model/json_shape.h"
+#include "data/sync/off_thread.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -18,6 +21,11 @@ namespace {
 QString idleTimeoutText(int milliseconds) {
   const int seconds = (milliseconds + 999) / 1000;
   return QStringLiteral("The server did not answer within %1 s.").arg(seconds);
+}
+
+QString totalTimeoutText(int milliseconds) {
+  const int seconds = (milliseconds + 999) / 1000;
+  return QStringLiteral("The server's answer took longer than %1 s and was given up.").arg(seconds);
 }
 
 QString tooLargeText(qint64 maxBytes) {
@@ -37,8 +45,8 @@ bool maySendSecretsTo(const QUrl& address) {
          QHostAddress(host).isLoopback();
 }
 
-HttpClient::HttpClient(QObject* parent)
-    : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+HttpClient::HttpClient(Clock& clock, QObject* parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_clock(clock) {}
 
 void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> done) {
   const QUrl address(call.url);
@@ -60,7 +68,15 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
   QNetworkReply* reply = call.body ? m_manager->sendCustomRequest(request, call.method, *call.body)
                                    : m_manager->sendCustomRequest(request, call.method);
   const int idleTimeoutMs = m_idleTimeoutMs;
+  const int totalTimeoutMs = m_totalTimeoutMs;
   const qint64 maxBytes = m_maxAnswerBytes;
+  // The idle limit above restarts with every byte; this one does not.
+  std::shared_ptr<Timer> totalLimit = m_clock.createTimer();
+  auto timedOut = std::make_shared<bool>(false);
+  totalLimit->start(totalTimeoutMs, false, [reply, timedOut] {
+    *timedOut = true;
+    reply->abort();
+  });
   // Checked on the declared length and on what has come so far (after decompression), so neither
   // a large answer nor one that unpacks large is held whole.
   auto tooLarge = std::make_shared<bool>(false);
@@ -75,7 +91,9 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
   });
   connect(reply, &QNetworkReply::readyRead, this, [reply, limit] { limit(reply->bytesAvailable()); });
   connect(reply, &QNetworkReply::finished, this,
-          [reply, idleTimeoutMs, maxBytes, tooLarge, done = std::move(done)]() {
+          [reply, idleTimeoutMs, totalTimeoutMs, maxBytes, tooLarge, totalLimit, timedOut,
+           done = std::move(done)]() {
+            totalLimit->stop();
             reply->deleteLater();
             HttpOutcome outcome;
             const QNetworkReply::NetworkError error = reply->error();
@@ -83,7 +101,9 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
             // Codes below 200 are failures of the connection or the proxy, even after a status
             // line came: a body cut short is no answer.
             const bool transportFailed = error != QNetworkReply::NoError && error < 200;
-            if (*tooLarge && status.isValid()) {
+            if (*timedOut) {
+              outcome.transportError = totalTimeoutText(totalTimeoutMs);
+            } else if (*tooLarge && status.isValid()) {
               outcome.status = status.toInt();
               outcome.refusal = tooLargeText(maxBytes);
             } else if (*tooLarge) {
@@ -100,6 +120,31 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
             }
             done(std::move(outcome));
           });
+}
+
+void HttpClient::sendReadingJson(const HttpCall& call,
+                                 std::function<void(HttpOutcome, JsonAnswer)> done) {
+  QPointer<HttpClient> self(this);
+  send(call, [self, done = std::move(done)](HttpOutcome outcome) {
+    if (!outcome.status) {
+      JsonAnswer none(outcome);
+      return done(std::move(outcome), std::move(none));
+    }
+    runOffThread<JsonAnswer>(
+        [outcome] {
+          try {
+            return JsonAnswer(outcome);
+          } catch (const std::exception&) {  // out of memory, say: refused like a body too large
+            HttpOutcome unread = outcome;
+            unread.refusal = QStringLiteral("The server's answer could not be read.");
+            return JsonAnswer(unread);
+          }
+        },
+        [self, outcome, done](JsonAnswer answer) {
+          // An answer still due when the client is gone is dropped.
+          if (self) done(outcome, std::move(answer));
+        });
+  });
 }
 
 }  // namespace kelvora

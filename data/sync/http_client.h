@@ -1,11 +1,13 @@
 // The one way the application talks HTTP to the makers' web server: asynchronous, redirects never
 // followed (one could carry a token to another host or turn a refused POST into a harmless GET),
-// every request given up after a spell without progress so that a hung server cannot stall
-// later calls, answers read only up to a size limit, and passwords and tokens sent only where
+// every request given up after a spell without progress and after a total time, so that neither
+// a hung server nor one that lets its answer trickle in can stall later calls, answers read only
+// up to a size limit and away from the window's thread, and passwords and tokens sent only where
 // nobody on the way can read them.
 #pragma once
 
 #include "core/model/json.h"
+#include "data/host/clock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,27 +47,39 @@ struct HttpOutcome {
 // only to a loopback address.
 bool maySendSecretsTo(const QUrl& address);
 
+class JsonAnswer;
+
 class HttpClient : public QObject {
  public:
   // The default time a request may go without sending or receiving anything.
   static constexpr int kDefaultIdleTimeoutMs = 30'000;
+  // The default time a whole request may take, its answer included: far above what a real
+  // exchange needs, far below the minutes a server could keep an answer trickling in.
+  static constexpr int kDefaultTotalTimeoutMs = 120'000;
   // The default largest answer body: far above any real competition's, far below what would
   // strain the memory.
   static constexpr qint64 kDefaultMaxAnswerBytes = 64 * 1024 * 1024;
 
-  explicit HttpClient(QObject* parent = nullptr);
+  // The clock times each request's total limit and must outlive the client.
+  explicit HttpClient(Clock& clock, QObject* parent = nullptr);
 
   void setIdleTimeoutMs(int milliseconds) { m_idleTimeoutMs = milliseconds; }
   int idleTimeoutMs() const { return m_idleTimeoutMs; }
+  void setTotalTimeoutMs(int milliseconds) { m_totalTimeoutMs = milliseconds; }
   void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
 
   // Answers on this object's thread, always after the call has returned. An answer still due when
   // the client is destroyed is dropped.
   void send(const HttpCall& call, std::function<void(HttpOutcome)> done);
+  // The same, with the body read as a JSON answer on a worker thread: however large an answer
+  // is, reading it never holds up this object's thread.
+  void sendReadingJson(const HttpCall& call, std::function<void(HttpOutcome, JsonAnswer)> done);
 
  private:
   QNetworkAccessManager* m_manager;
+  Clock& m_clock;
   int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
+  int m_totalTimeoutMs = kDefaultTotalTimeoutMs;
   qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
 };
 
@@ -83,6 +97,7 @@ class JsonAnswer {
   explicit JsonAnswer(const HttpOutcome& outcome);
 
   const Json& object() const { return m_object; }
+  Json takeObject() { return std::move(m_object); }
   bool isOk() const;  // `ok` is true, and the body was not refused
   // The failure text for a status: why the body was refused, else the body's non-empty `error`,
   // else "HTTP <status>". A redirect is never our API's answer, so its body is not believed.

@@ -45,7 +45,7 @@ void RecordSync::syncLibrary(const Session& session, SyncDone done) {
       return;
     }
     const auto it = revisions.value().find(kLibraryId);
-    if (it != revisions.value().end()) exchange->plan.since = it->second;
+    if (it != revisions.value().end() && it->second >= 0) exchange->plan.since = it->second;
   });
   auto ruleSets = std::make_shared<std::vector<RuleSet>>();
   m_store.listRuleSets([ruleSets, failed](const StoreResult<std::vector<RuleSet>>& listed) {
@@ -79,12 +79,8 @@ void RecordSync::syncLibrary(const Session& session, SyncDone done) {
                [self, exchange](ApiResult<Json> answer) {
                  if (!self) return;
                  if (!answer.ok()) return exchange->done(SyncError::fromApi(answer.error()));
-                 const auto rev = answer.value().find("rev");
-                 if (rev == answer.value().end() || !rev->is_number_integer())
-                   return exchange->done(SyncError::fromApi(ApiError(
-                       ApiErrorKind::Server,
-                       QStringLiteral("The server's sync answer lacks its revision."))));
-                 exchange->answer = std::move(answer.value());
+                 if (!takeAnswer(*exchange, std::move(answer.value())))
+                   return exchange->done(malformedSyncAnswer());
                  self->mergeLibrary(exchange);
                });
   });
@@ -106,7 +102,7 @@ void RecordSync::mergeLibrary(const std::shared_ptr<Exchange>& exchange) {
       for (const OutboxEntry& entry : outbox.value())
         if (entry.seq > upTo) pending.insert(entry.key);
 
-      const std::vector<ChangeItem> items = answerItems(exchange->answer);
+      const std::vector<ChangeItem>& items = exchange->items;
       StoreBatch batch;
       if (upTo > 0) batch.removeOutbox(kLibraryId, upTo);
       for (const ChangeItem& item : items) {
@@ -118,7 +114,7 @@ void RecordSync::mergeLibrary(const std::shared_ptr<Exchange>& exchange) {
         }
       }
       // Past items that were refused too: they come again only once they change on the server.
-      batch.setSyncState(kLibraryId, exchange->answer.at("rev").get<std::int64_t>());
+      batch.setSyncState(kLibraryId, exchange->rev);
       const bool received = !items.empty();
       self->m_store.write(std::move(batch), [self, exchange, finished,
                                              received](const StoreResult<HostDone>& written) {

@@ -1,7 +1,12 @@
 #include "data/sync/record_sync.h"
 
+#include "core/model/change_values.h"
+#include "data/sync/off_thread.h"
+
 #include <QPointer>
 
+#include <algorithm>
+#include <exception>
 #include <set>
 #include <utility>
 
@@ -16,16 +21,47 @@ Json changesJson(const std::vector<Change>& changes) {
   return list;
 }
 
-// The answer's revision; a malformed answer changes nothing and fails the exchange.
+}  // namespace
+
 std::optional<std::int64_t> answerRevision(const Json& answer) {
   const auto rev = answer.find("rev");
   if (rev == answer.end() || !rev->is_number_integer()) return std::nullopt;
-  return rev->get<std::int64_t>();
+  if (rev->is_number_unsigned()) {
+    const auto value = rev->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(kWholeOutbox)) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+  }
+  const auto value = rev->get<std::int64_t>();
+  if (value < 0 || value > kWholeOutbox) return std::nullopt;
+  return value;
 }
 
 SyncError malformedSyncAnswer() {
-  return SyncError::fromApi(
-      ApiError(ApiErrorKind::Server, QStringLiteral("The server's sync answer lacks its revision.")));
+  return SyncError::fromApi(ApiError(
+      ApiErrorKind::Server, QStringLiteral("The server's sync answer lacks a valid revision.")));
+}
+
+namespace {
+
+// The first value the items brought into the merged map that no client writes under its key, as
+// the error of the record's exchange; nothing when every one can be stored. An item that a later
+// one replaced or removed, or that leaves the stored value as it was, is not judged.
+std::optional<SyncError> unmergeableValue(const std::string& id, const ChangeMap& before,
+                                          const ChangeMap& merged,
+                                          const std::vector<ChangeItem>& items) {
+  for (const ChangeItem& item : items) {
+    const Json* value = merged.find(item.key);
+    if (!value) continue;
+    if (const Json* old = before.find(item.key); old && *old == *value) continue;
+    if (const auto fault = changeValueFault(item.key, *value)) {
+      return SyncError::ofRecord(
+          QStringLiteral("The server sent %1 of the competition %2 in a form that cannot be "
+                         "stored (%3); the competition was left as it was.")
+              .arg(QString::fromStdString(item.key), QString::fromStdString(id),
+                   QString::fromStdString(*fault)));
+    }
+  }
+  return std::nullopt;
 }
 
 // The keys of the entries queued after the ones that were sent.
@@ -39,18 +75,49 @@ std::set<std::string, std::less<>> pendingKeys(const std::vector<OutboxEntry>& e
 
 }  // namespace
 
-std::vector<ChangeItem> answerItems(const Json& answer) {
+std::vector<ChangeItem> answerItems(Json answer) {
   std::vector<ChangeItem> items;
   const auto list = answer.find("items");
   if (list == answer.end() || !list->is_array()) return items;
   items.reserve(list->size());
-  for (const Json& item : *list) {
+  for (Json& item : *list) {
     if (!item.is_object()) continue;
     const auto key = item.find("key");
     if (key == item.end() || !key->is_string()) continue;
-    items.push_back(ChangeItem{key->get<std::string>(), item.value("value", Json())});
+    const auto value = item.find("value");
+    items.push_back(ChangeItem{std::move(key->get_ref<std::string&>()),
+                               value == item.end() ? Json() : std::move(*value)});
   }
   return items;
+}
+
+MergedAnswer mergeAnswer(const std::string& id, std::vector<ChangeItem> items,
+                         const std::set<std::string, std::less<>>& pending,
+                         const std::optional<CompetitionRecord>& stored,
+                         const std::string& updatedAt) {
+  MergedAnswer merged;
+  if (hasDeletedMark(items) && !pending.contains("deleted")) {
+    merged.remove = stored.has_value();
+    return merged;
+  }
+  // A change not sent yet wins over the server's value for its key until it is sent.
+  std::erase_if(items, [&](const ChangeItem& item) { return pending.contains(item.key); });
+  if (items.empty()) return merged;
+  ChangeMap before = stored ? flattenRecord(*stored) : ChangeMap();
+  ChangeMap after = applyChanges(before, items);
+  // A value no client writes would leave the record unreadable or empty a list of it: then
+  // nothing of the answer is stored, and what was sent stays queued for the next run.
+  if ((merged.refused = unmergeableValue(id, before, after, items))) return merged;
+  if (stored && diffChangeMaps(before, after).empty()) return merged;
+  merged.save = rebuildRecord(id, std::move(after), updatedAt);
+  // Without its meta or rules there is no record to store: storing the revision alone would
+  // drop the answer for good.
+  if (!merged.save)
+    merged.refused = SyncError::ofRecord(
+        QStringLiteral("The server's answer would leave the competition %1 without meta or rules; "
+                       "the competition was left as it was.")
+            .arg(QString::fromStdString(id)));
+  return merged;
 }
 
 RecordSync::RecordSync(RecordStore& store, WriteQueue& queue, HttpClient& client,
@@ -86,8 +153,9 @@ void RecordSync::prepareUpload(const std::string& id,
         failed->emplace(revisions.error());
         return;
       }
+      // A negative revision (kept by an older version) could never be sent: none is taken.
       const auto it = revisions.value().find(id);
-      if (it != revisions.value().end()) plan->since = it->second;
+      if (it != revisions.value().end() && it->second >= 0) plan->since = it->second;
     });
     auto entries = std::make_shared<std::vector<OutboxEntry>>();
     store.outbox(id, [entries, failed](const StoreResult<std::vector<OutboxEntry>>& read) {
@@ -131,7 +199,7 @@ void RecordSync::syncRecord(const std::string& id, SyncDone done) {
   QPointer<RecordSync> self(this);
   prepareUpload(id, [self, exchange](PreparedUpload prepared) {
     if (!self) return;
-    if (prepared.error) return exchange->done(SyncError::fromStore(*prepared.error));
+    if (prepared.error) return exchange->done(SyncError::ofRecord(*prepared.error));
     exchange->plan = std::move(prepared.plan);
     self->send(exchange->session, exchange->id, exchange->plan.since.value_or(0),
                changesJson(exchange->plan.changes), [self, exchange](ApiResult<Json> answer) {
@@ -156,13 +224,21 @@ void RecordSync::afterFirstAnswer(std::shared_ptr<Exchange> exchange, ApiResult<
     });
     return;
   }
-  exchange->answer = std::move(answer.value());
-  if (!answerRevision(exchange->answer)) return exchange->done(malformedSyncAnswer());
+  if (!takeAnswer(*exchange, std::move(answer.value())))
+    return exchange->done(malformedSyncAnswer());
   // Changes since a revision cannot rebuild a record that is not stored here.
-  const std::vector<ChangeItem> items = answerItems(exchange->answer);
+  const std::vector<ChangeItem>& items = exchange->items;
   if (exchange->plan.since && !exchange->plan.local && !items.empty() && !hasDeletedMark(items))
     return refetch(exchange);
   merge(exchange);
+}
+
+bool RecordSync::takeAnswer(Exchange& exchange, Json answer) {
+  const std::optional<std::int64_t> rev = answerRevision(answer);
+  if (!rev) return false;
+  exchange.rev = *rev;
+  exchange.items = answerItems(std::move(answer));
+  return true;
 }
 
 void RecordSync::refetch(std::shared_ptr<Exchange> exchange) {
@@ -171,8 +247,8 @@ void RecordSync::refetch(std::shared_ptr<Exchange> exchange) {
        [self, exchange](ApiResult<Json> answer) {
          if (!self) return;
          if (!answer.ok()) return exchange->done(SyncError::fromApi(answer.error()));
-         exchange->answer = std::move(answer.value());
-         if (!answerRevision(exchange->answer)) return exchange->done(malformedSyncAnswer());
+         if (!self->takeAnswer(*exchange, std::move(answer.value())))
+           return exchange->done(malformedSyncAnswer());
          self->merge(exchange);
        });
 }
@@ -182,60 +258,67 @@ void RecordSync::merge(std::shared_ptr<Exchange> exchange) {
   m_queue.enqueue([self, exchange](WriteQueue::Finished finished) {
     if (!self) return finished();
     // Ends the step, then tells the caller.
-    auto end = [self, exchange, finished](const StoreResult<HostDone>& written,
-                                         bool notify) {
+    auto fail = [exchange, finished](SyncError error) {
       finished();
-      if (!written.ok()) return exchange->done(SyncError::fromStore(written.error()));
+      exchange->done(std::move(error));
+    };
+    auto end = [self, exchange, finished, fail](const StoreResult<HostDone>& written, bool notify) {
+      if (!written.ok()) return fail(SyncError::fromStore(written.error()));
+      finished();
       if (notify && self && self->m_wiring.notify) self->m_wiring.notify(exchange->id);
       exchange->done(std::nullopt);
     };
-    RecordStore& store = self->m_store;
-    const std::string& id = exchange->id;
-    store.outbox(id, [self, exchange, end](const StoreResult<std::vector<OutboxEntry>>& outbox) {
-      if (!self || !outbox.ok())
-        return end(HostError{outbox.ok() ? QStringLiteral("The sync has closed.") : outbox.error()},
-                   false);
+    const auto closed = [] { return SyncError::fromStore(QStringLiteral("The sync has closed.")); };
+    self->m_store.outbox(exchange->id, [self, exchange, end, fail, closed](
+                                           const StoreResult<std::vector<OutboxEntry>>& outbox) {
+      if (!self) return fail(closed());
+      if (!outbox.ok()) return fail(SyncError::ofRecord(outbox.error()));
       const std::int64_t upTo = exchange->plan.upTo;
-      const auto pending = pendingKeys(outbox.value(), upTo);
-      const std::vector<ChangeItem> items = answerItems(exchange->answer);
-      // A change not sent yet wins over the server's value for its key until it is sent.
-      std::vector<ChangeItem> incoming;
-      for (const ChangeItem& item : items)
-        if (!pending.contains(item.key)) incoming.push_back(item);
+      auto pending = std::make_shared<const std::set<std::string, std::less<>>>(
+          pendingKeys(outbox.value(), upTo));
 
       // What was sent, the new revision and the merged copy land together or not at all, so a
       // failed merge leaves the next run to send the same changes again.
       auto batch = std::make_shared<StoreBatch>();
       if (upTo > 0) batch->removeOutbox(exchange->id, upTo);
-      batch->setSyncState(exchange->id, *answerRevision(exchange->answer));
-      const bool deleted = hasDeletedMark(items) && !pending.contains("deleted");
-      if (!deleted && incoming.empty())
+      batch->setSyncState(exchange->id, exchange->rev);
+      const std::vector<ChangeItem>& items = exchange->items;
+      const bool touchesCopy = (hasDeletedMark(items) && !pending->contains("deleted")) ||
+                               std::any_of(items.begin(), items.end(), [&](const ChangeItem& item) {
+                                 return !pending->contains(item.key);
+                               });
+      if (!touchesCopy)
         return self->m_store.write(std::move(*batch),
                                    [end](const auto& written) { end(written, false); });
 
-      self->m_store.get(exchange->id, [self, exchange, batch, deleted, end,
-                                       incoming = std::move(incoming)](
-                                          const StoreResult<std::optional<CompetitionRecord>>& got) {
-        if (!self || !got.ok())
-          return end(HostError{got.ok() ? QStringLiteral("The sync has closed.") : got.error()},
-                     false);
-        const std::optional<CompetitionRecord>& stored = got.value();
-        bool changed = false;
-        if (deleted) {
-          if (stored) batch->remove(exchange->id);
-          changed = stored.has_value();
-        } else {
-          ChangeMap before = stored ? flattenRecord(*stored) : ChangeMap();
-          ChangeMap merged = applyChanges(before, incoming);
-          if (!stored || !diffChangeMaps(before, merged).empty()) {
-            if (auto rebuilt = rebuildRecord(exchange->id, std::move(merged), self->now())) {
-              batch->save(std::move(*rebuilt));
-              changed = true;
-            }
-          }
-        }
-        self->m_store.write(std::move(*batch),
-                            [end, changed](const auto& written) { end(written, changed); });
+      self->m_store.get(exchange->id, [self, exchange, pending, batch, end, fail,
+                                       closed](StoreResult<std::optional<CompetitionRecord>> got) {
+        if (!self) return fail(closed());
+        if (!got.ok()) return fail(SyncError::ofRecord(got.error()));
+        // A large answer takes a while to merge: away from the window, which goes on answering.
+        runOffThread<MergedAnswer>(
+            [id = exchange->id, items = std::move(exchange->items), pending,
+             stored = std::move(got.value()), now = self->now()]() mutable {
+              try {
+                return mergeAnswer(id, std::move(items), *pending, stored, now);
+              } catch (const std::exception& error) {
+                MergedAnswer failed;
+                failed.refused = SyncError::ofRecord(
+                    QStringLiteral("The server's answer for the competition %1 could not be "
+                                   "merged: %2")
+                        .arg(QString::fromStdString(id), QString::fromUtf8(error.what())));
+                return failed;
+              }
+            },
+            [self, exchange, batch, end, fail, closed](MergedAnswer merged) {
+              if (!self) return fail(closed());
+              if (merged.refused) return fail(std::move(*merged.refused));
+              if (merged.remove) batch->remove(exchange->id);
+              const bool changed = merged.remove || merged.save;
+              if (merged.save) batch->save(std::move(*merged.save));
+              self->m_store.write(std::move(*batch),
+                                  [end, changed](const auto& written) { end(written, changed); });
+            });
       });
     });
   });

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,13 @@ namespace kelvora {
 struct SyncError {
   std::optional<ApiErrorKind> apiKind;
   QString message;
+  // The failure is this record's alone (its stored copy cannot be read, or the server's answer
+  // would leave it unreadable): the other records still sync.
+  bool recordOnly = false;
 
   static SyncError fromApi(const ApiError& error) { return {error.kind, error.message}; }
   static SyncError fromStore(const QString& message) { return {std::nullopt, message}; }
+  static SyncError ofRecord(const QString& message) { return {std::nullopt, message, true}; }
   bool isApi(ApiErrorKind kind) const { return apiKind == kind; }
 };
 
@@ -83,7 +88,8 @@ class RecordSync : public QObject {
     std::string id;
     Session session;
     UploadPlan plan;
-    Json answer;
+    std::int64_t rev = 0;  // the answer's
+    std::vector<ChangeItem> items;
     SyncDone done;
   };
 
@@ -91,6 +97,9 @@ class RecordSync : public QObject {
   void send(const Session& session, const std::string& id, std::int64_t since, Json changes,
             ApiCallback<Json> done);
   void afterFirstAnswer(std::shared_ptr<Exchange> exchange, ApiResult<Json> answer);
+  // Takes the answer's revision and items into the exchange; false for an answer without a
+  // valid revision, which changes nothing.
+  static bool takeAnswer(Exchange& exchange, Json answer);
   void refetch(std::shared_ptr<Exchange> exchange);
   void merge(std::shared_ptr<Exchange> exchange);
   void mergeLibrary(const std::shared_ptr<Exchange>& exchange);
@@ -103,7 +112,28 @@ class RecordSync : public QObject {
   Wiring m_wiring;
 };
 
-// The answer's items as changes; items without a text key are left out.
-std::vector<ChangeItem> answerItems(const Json& answer);
+// The answer's items as changes, their values moved out of it; items without a text key are left
+// out.
+std::vector<ChangeItem> answerItems(Json answer);
+
+// What an answer's items do to the stored copy of a record: the record to save, its removal, or
+// the reason nothing of the answer may be stored (a value no client writes under its key). Items
+// whose keys have unsent local changes are passed over. A pure function, run off the window's
+// thread.
+struct MergedAnswer {
+  std::optional<SyncError> refused;
+  std::optional<CompetitionRecord> save;
+  bool remove = false;
+};
+MergedAnswer mergeAnswer(const std::string& id, std::vector<ChangeItem> items,
+                         const std::set<std::string, std::less<>>& pending,
+                         const std::optional<CompetitionRecord>& stored,
+                         const std::string& updatedAt);
+
+// The answer's revision: a whole number from 0 to 2^53 - 1, which a later request can send back as
+// it came; nothing for an answer without one, which changes nothing and fails its exchange with
+// malformedSyncAnswer().
+std::optional<std::int64_t> answerRevision(const Json& answer);
+SyncError malformedSyncAnswer();
 
 }  // namespace kelvora

@@ -10,6 +10,8 @@ namespace kelvora {
 struct SyncLoop::Run {
   Session session;  // as the run started; the library goes by its role
   std::vector<std::string> work;
+  // The first failure that concerned one record alone; the run went on and ends with it.
+  std::optional<SyncError> recordFailure;
 };
 
 std::vector<RemoteCompetition> cachedRemoteList(const KeyValueStorage& storage) {
@@ -214,13 +216,18 @@ void SyncLoop::exchangeNext(std::shared_ptr<Run> run, std::size_t index) {
   if (index < run->work.size()) {
     m_recordSync.syncRecord(run->work[index], [self, run, index](std::optional<SyncError> failed) {
       if (!self) return;
-      if (failed) return self->finishRun(run, std::move(failed));
+      // A record that cannot be read or merged waits with what it holds; the others go on.
+      if (failed && failed->recordOnly) {
+        if (!run->recordFailure) run->recordFailure = std::move(failed);
+      } else if (failed) {
+        return self->finishRun(run, std::move(failed));
+      }
       self->exchangeNext(run, index + 1);
     });
     return;
   }
   m_recordSync.syncLibrary(run->session, [self, run](std::optional<SyncError> failed) {
-    if (self) self->finishRun(run, std::move(failed));
+    if (self) self->finishRun(run, failed ? std::move(failed) : run->recordFailure);
   });
 }
 
@@ -234,7 +241,8 @@ void SyncLoop::finishRun(std::shared_ptr<Run> run, std::optional<SyncError> fail
     m_status.setSyncStatus(loggedOut);
     return endRun();
   }
-  if (!failure) m_notices.notifyDataChanged(std::string());
+  // A run that went through every record tells the screens, even when one record stayed behind.
+  if (!failure || failure->recordOnly) m_notices.notifyDataChanged(std::string());
   QPointer<SyncLoop> self(this);
   countPending([self, failure](int pending) {
     if (!self) return;

@@ -73,9 +73,9 @@ class SyncClient {
   LocalRecordStore localStore{storage};
   RefusingStore store{localStore};
   WriteQueue queue;
-  HttpClient http;
-  SessionState sessions{&host, storage};
   ManualClock clock;
+  HttpClient http{clock};
+  SessionState sessions{&host, storage};
   SyncLoop loop{{store, queue, http, sessions, storage, clock}};
   LocalEdits edits{store, queue, clock,
                    sessionWiring(sessions, [this](int ms) { loop.scheduleSync(ms); })};

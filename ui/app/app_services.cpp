@@ -27,6 +27,7 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_store(options.store ? std::move(options.store)
                             : createRecordStore(m_host, m_storage, *m_clock)),
       m_theme(m_storage, std::move(options.desktopTheme), std::move(options.applyTheme)),
+      m_http(*m_clock),
       m_session(m_host, m_storage),
       m_publishSettings(m_host, m_storage),
       m_syncLoop({*m_store, m_queue, m_http, m_session, m_storage, *m_clock}),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -47,10 +48,69 @@ TEST(Json, ReaderKeepsKeyOrderAndRefusesBadText) {
   const Json value = parseJson("\xEF\xBB\xBF{\"b\":1,\"a\":2}");
   EXPECT_EQ(toJsonText(value), "{\"b\":1,\"a\":2}");
 
-  const std::string deep = std::string(2000, '[') + std::string(2000, ']');
-  const std::string bad[] = {"", "{", "{\"a\":}", "\"\xFF\"", "[1,]", deep};
-  for (const auto& text : bad) EXPECT_THROW(parseJson(text), JsonError);
-  EXPECT_NO_THROW(parseJson(std::string(100, '[') + std::string(100, ']')));
+  const std::string bad[] = {"", "{", "{\"a\":}", "\"\xFF\"", "[1,]", "[1] 2", "[1e999]"};
+  for (const auto& text : bad) EXPECT_THROW(parseJson(text), JsonError) << text;
+
+  // A key given twice keeps its first place and its last value, in narrow and wide objects.
+  EXPECT_EQ(toJsonText(parseJson(R"({"a":1,"b":2,"a":3})")), R"({"a":3,"b":2})");
+  std::string wide = "{";
+  for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  wide += R"("k3":"again","k39":[{"k3":1,"k3":2}]})";
+  const Json wideValue = parseJson(wide);
+  ASSERT_EQ(wideValue.size(), 40u);
+  EXPECT_EQ(wideValue.begin().key(), "k0");
+  EXPECT_EQ(wideValue["k3"], "again");
+  EXPECT_EQ(std::next(wideValue.begin(), 3).key(), "k3");
+  EXPECT_EQ(toJsonText(wideValue["k39"]), R"([{"k3":2}])");
+}
+
+TEST(Json, WholeNumbersBeyondADoubleAreReadAsTheyAreWritten) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"9007199254740992", "9007199254740992"},
+      {"-9007199254740992", "-9007199254740992"},
+      {"9007199254740993", "9007199254740992"},
+      {"-9007199254740993", "-9007199254740992"},
+      {"18446744073709551615", "18446744073709552000"},
+      {"123456789012345678901234567890", "1.2345678901234568e+29"},
+  };
+  for (const auto& [text, written] : cases) {
+    const Json value = parseJson(text);
+    EXPECT_EQ(toJsonText(value), written) << text;
+    EXPECT_EQ(parseJson(toJsonText(value)), value) << text;
+  }
+  EXPECT_TRUE(parseJson("9007199254740992").is_number_integer());
+  EXPECT_TRUE(parseJson("9007199254740993").is_number_float());
+}
+
+TEST(Json, ReaderLimitsDepthAndObjectMembers) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_NO_THROW(parseJson(nested(kMaxJsonDepth)));
+  EXPECT_NO_THROW(parseJson("{\"a\":" + nested(kMaxJsonDepth - 1) + "}"));
+  for (const std::string& text :
+       {nested(kMaxJsonDepth + 1), nested(100000), "{\"a\":" + nested(kMaxJsonDepth) + "}"}) {
+    try {
+      parseJson(text);
+      ADD_FAILURE() << "read " << text.size() << " bytes";
+    } catch (const JsonLimitError& error) {
+      EXPECT_EQ(error.kind(), JsonLimitError::Kind::Depth);
+    }
+  }
+
+  const JsonLimits limits{3, 2};
+  EXPECT_NO_THROW(parseJson(R"([{"a":1,"b":2},{"a":1,"b":[]}])", limits));
+  const std::pair<const char*, JsonLimitError::Kind> refused[] = {
+      {R"({"a":1,"b":2,"c":3})", JsonLimitError::Kind::ObjectMembers},
+      {R"({"a":1,"a":2,"a":3})", JsonLimitError::Kind::ObjectMembers},  // every key counts
+      {R"([{"a":[[1]]}])", JsonLimitError::Kind::Depth},
+  };
+  for (const auto& [text, kind] : refused) {
+    try {
+      parseJson(text, limits);
+      ADD_FAILURE() << text;
+    } catch (const JsonLimitError& error) {
+      EXPECT_EQ(error.kind(), kind) << text;
+    }
+  }
 }
 
 TEST(Json, ShapeBoundsDepthObjectMembersAndKeyComparisons) {

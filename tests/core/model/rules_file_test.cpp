@@ -95,6 +95,28 @@ TEST(RulesFile, WrongShapesInsideASoundFileAreKeptForValidation) {
   EXPECT_EQ(parseRulesFile(rulesFileText(rules)), rules);
 }
 
+TEST(RulesFile, WholeNumbersBeyondADoubleReadBackTheSameAfterASave) {
+  // The numbers go into the text as written, not through a JSON value.
+  const auto fileWith = [](const char* pointer, const char* number) {
+    std::string text = bankFileWith({{pointer, "@number@"}});
+    text.replace(text.find("\"@number@\""), 10, number);
+    return text;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"/catch/groups/0/maxFish", "9007199254740993"},
+      {"/catch/groups/0/maxFish", "18446744073709551615"},
+      {"/catch/groups/0/maxFish", "1e300"},
+      {"/structure/days", "-9007199254740993"},
+      {"/structure/maxSubZoneSize", "9007199254740992"},
+  };
+  for (const auto& [pointer, number] : cases) {
+    const RuleSet rules = parseRulesFile(fileWith(pointer, number));
+    const std::string written = rulesFileText(rules);
+    EXPECT_EQ(parseRulesFile(written), rules) << pointer << " " << number;
+    EXPECT_EQ(rulesFileText(parseRulesFile(written)), written) << pointer << " " << number;
+  }
+}
+
 TEST(RulesFile, MigrationCompletesOldRuleSets) {
   Json old = defaultRuleSet().toJson();
   Json& s = old["structure"];

@@ -5,6 +5,7 @@
 #include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/closed_port.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,8 @@ class PublishApiTest : public ::testing::Test {
   }
 
   ReferenceServer server;
-  HttpClient client;
+  test::ManualClock clock;
+  HttpClient client{clock};
   PublishSettings settings;
   std::optional<Session> session;
 };

@@ -7,6 +7,7 @@
 #include "data/publish/published_results.h"
 #include "devserver/reference_server.h"
 #include "support/await_call.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ TEST(PublishRoundTrip, AComputedCompetitionIsPublishedAndRemoved) {
 
   test::ReferenceServer server;
   server.addUser("sam", "secret", "Sam", test::Role::Scorer);
-  HttpClient client;
+  test::ManualClock clock;
+  HttpClient client(clock);
   const Session session{QString::fromStdString(server.openSession("sam")),
                         *User::fromJson(Json{{"id", "u1"}, {"role", "scorer"}}),
                         QString::fromStdString(server.baseUrl())};

@@ -10,11 +10,13 @@
 #include "support/store_records.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace kelvora {
 namespace {
@@ -235,19 +237,75 @@ TEST_F(SqlStoreFiles, TheListFollowsTheStoresWritesAsTheTableOrdersThem) {
   }
 }
 
+// The store over the database below a folder, as a run of the program opens it.
+struct StoreBelow {
+  explicit StoreBelow(const QString& root)
+      : runtime(test::hostBelow(root)), sql(runtime->host(), clock), store(sql) {}
+  std::unique_ptr<HostRuntime> runtime;
+  test::ManualClock clock;
+  SqlRecordStore sql;
+  BlockingStore store;
+};
+
 TEST(SqlStoreOpen, FailedOpenFailsEveryCallWithTheSameError) {
   QTemporaryDir dir;
   // A folder where the database file belongs makes the open fail.
   ASSERT_TRUE(QDir().mkpath(test::databaseFileBelow(dir.path())));
-  auto runtime = test::hostBelow(dir.path());
-  test::ManualClock clock;
-  SqlRecordStore sql(runtime->host(), clock);
-  BlockingStore store(sql);
+  StoreBelow below(dir.path());
+  BlockingStore& store = below.store;
   const auto list = store.list();
   ASSERT_FALSE(list.ok());
   EXPECT_EQ(store.get("c1").error(), list.error());
   EXPECT_EQ(store.write(StoreBatch().save(laidOutRecord("c1", 0, {2, 1}))).error(), list.error());
   EXPECT_EQ(store.outboxIds().error(), list.error());
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(SqlStoreDamage, ADamagedFileIsNamedAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<QByteArray(QByteArray)> damage;
+  };
+  const Case cases[] = {
+      {"emptied", [](const QByteArray&) { return QByteArray(); }},
+      {"cut in half", [](const QByteArray& b) { return b.left(b.size() / 2); }},
+      {"overwritten with text", [](const QByteArray& b) { return QByteArray(b.size(), 'k'); }},
+      {"header overwritten", [](QByteArray b) { return b.replace(0, 100, QByteArray(100, '\0')); }},
+      {"every page after the first overwritten",
+       [](QByteArray b) {
+         return b.replace(4096, b.size() - 4096, QByteArray(b.size() - 4096, 'k'));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString file = test::databaseFileBelow(dir.path());
+    {
+      StoreBelow below(dir.path());
+      for (int n = 0; n < 6; ++n) ASSERT_TRUE(below.store.write(test::streamedWrite(n)).ok());
+    }
+    const QByteArray damaged = c.damage(fileBytes(file));
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(out.write(damaged), damaged.size());
+    }
+
+    StoreBelow below(dir.path());
+    BlockingStore& store = below.store;
+    const auto list = store.list();
+    ASSERT_FALSE(list.ok());
+    EXPECT_TRUE(list.error().contains(QDir::toNativeSeparators(file)))
+        << list.error().toStdString();
+    // Nothing is written over what could not be read, nor made beside it.
+    EXPECT_FALSE(store.write(test::streamedWrite(7)).ok());
+    EXPECT_EQ(fileBytes(file), damaged);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".new")));
+  }
 }
 
 // The seed a streamed record was saved with, from its name.

@@ -5,6 +5,7 @@
 #include "devserver/reference_server.h"
 #include "support/await_call.h"
 #include "support/closed_port.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ class AccountApiTest : public ::testing::Test {
   }
 
   ReferenceServer server;
-  HttpClient client;
+  test::ManualClock clock;
+  HttpClient client{clock};
   Session session;
 };
 

@@ -4,6 +4,7 @@
 #include "data/sync/account_api.h"
 
 #include "support/await_call.h"
+#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 #include <QUrl>
@@ -81,7 +82,8 @@ class BodyServer {
 
 TEST(AnswerLimits, AnswersBeyondTheLimitAreRefusedHoweverTheyCome) {
   BodyServer server;
-  HttpClient client;
+  test::ManualClock clock;
+  HttpClient client(clock);
   client.setMaxAnswerBytes(kLimit);
   const auto me = [&](const char* path) {
     return awaitCall<ApiResult<Json>>([&](ApiCallback<Json> done) {
@@ -129,7 +131,8 @@ TEST(AnswerLimits, SecretsGoOnlyOverHttpsOrToThisComputer) {
 
   // Each call of the account API carries the password or a token: to a plain http site elsewhere
   // none is made, and the call fails as one to an unusable site does.
-  HttpClient client;
+  test::ManualClock clock;
+  HttpClient client(clock);
   const auto login = awaitCall<ApiResult<Session>>([&](ApiCallback<Session> done) {
     apiLogin(client, QStringLiteral("http://kelvora.example.org"), QStringLiteral("sam"),
              QStringLiteral("secret"), std::move(done));

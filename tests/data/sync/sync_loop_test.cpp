@@ -294,5 +294,40 @@ TEST_F(SyncLoopTest, AMergeTheStoreRefusesLosesNothingAndTheNextRunContinues) {
   }
 }
 
+TEST_F(SyncLoopTest, ARecordThatCannotBeReadWaitsWhileTheOthersSync) {
+  uploadRecords(3);
+  for (const char* id : {"r1", "r2", "r3"})
+    client.edit(id, [](CompetitionRecord& r) { setCatch(r, 1, "a2", 4, 4.5); });
+  // r2's stored rules were damaged behind the program's back: they cannot be brought up to date.
+  const QString entry = QString::fromLatin1(kCompetitionsKey);
+  Json records = parseJson(client.storage.getItem(entry)->toStdString());
+  for (Json& stored : records)
+    if (stored["id"] == "r2") stored["rules"] = Json{{"structure", Json::object()}};
+  client.storage.setItem(entry, QString::fromStdString(toJsonText(records)));
+  const std::vector<OutboxEntry> queued = client.outbox("r2");
+
+  client.sync();
+
+  EXPECT_EQ(client.status().state, SyncState::Error);
+  ASSERT_TRUE(client.status().error);
+  EXPECT_TRUE(client.status().error->contains(QStringLiteral("r2")))
+      << client.status().error->toStdString();
+  EXPECT_EQ(client.status().pending, 1);
+  EXPECT_EQ(client.outbox("r2"), queued);
+  EXPECT_EQ(client.revision("r2"), 1);
+  EXPECT_FALSE(server.values("r2").contains("catch:1:a2"));
+  // Nothing of what could not be read was written over.
+  const Json after = parseJson(client.storage.getItem(entry)->toStdString());
+  for (const Json& stored : after)
+    if (stored["id"] == "r2") {
+      EXPECT_EQ(stored["rules"], (Json{{"structure", Json::object()}}));
+    }
+  for (const char* id : {"r1", "r3"}) {
+    EXPECT_TRUE(client.outbox(id).empty()) << id;
+    EXPECT_EQ(client.revision(id), server.revision(id)) << id;
+    EXPECT_EQ(server.values(id)["catch:1:a2"]["weightKg"], 4.5) << id;
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -21,10 +21,10 @@ struct Family {
 
 // The keys every screen, report and finding relies on, by family, in catalogue order.
 const Family kFamilies[] = {
-    {"Competitions list and common actions", 29,
+    {"Competitions list and common actions", 30,
       "competitions newCompetition importWorkbook importing importFailed workbookTooManyPegs "
       "noCompetitions "
-      "competitionsToday noCompetitionsToday name ruleSet create cancel open delete "
+      "competitionsToday noCompetitionsToday storeUnreadable name ruleSet create cancel open delete "
       "confirmDelete deleteWord typeToConfirm updated back saved saving "
       "workbookFile createFailed deleteFailed importLeftOutTitle importLeftOut importLeftOutTeam "
       "importLeftOutAngler "},
@@ -134,6 +134,9 @@ const Family kFamilies[] = {
       "downloading downloadFailed byUser readOnly "},
     {"Competition screen: saving and reading the record", 4,
       "saveFailed recordUnreadable closeUnsaved confirmCloseUnsaved "},
+    {"What the server sent and the database file held that could not be used", 9,
+      "serverTooSlow syncAnswerNoRevision syncValueRefused syncRecordIncomplete syncMergeFailed serverAnswerUnreadable "
+      "databaseEmpty databaseUnopenable databaseDamaged "},
 };
 
 QStringList splitKeys(const char* keys) {

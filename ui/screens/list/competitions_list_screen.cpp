@@ -157,20 +157,14 @@ void CompetitionsListScreen::reload() {
   QPointer<CompetitionsListScreen> self(this);
   auto loaded = std::make_shared<Loaded>();
   RecordStore& store = m_services.store();
-  // Each answer belongs to the newest reload only; a failed read keeps what is shown.
+  // Each answer belongs to the newest reload only; a failed read keeps what is shown and says so.
   store.list([self, generation, loaded, &store](StoreResult<std::vector<RecordSummary>> local) {
     if (!self || generation != self->m_loadGeneration) return;
-    if (!local.ok()) {
-      self->m_loading = false;
-      return;
-    }
+    if (!local.ok()) return self->failedToRead(local.error());
     loaded->local = std::move(local.value());
     store.syncStates([self, generation, loaded, &store](StoreResult<RevisionMap> revisions) {
       if (!self || generation != self->m_loadGeneration) return;
-      if (!revisions.ok()) {
-        self->m_loading = false;
-        return;
-      }
+      if (!revisions.ok()) return self->failedToRead(revisions.error());
       loaded->revisions = std::move(revisions.value());
       store.listRuleSets([self, generation, loaded](StoreResult<std::vector<RuleSet>> library) {
         if (!self || generation != self->m_loadGeneration) return;
@@ -182,8 +176,15 @@ void CompetitionsListScreen::reload() {
   });
 }
 
+void CompetitionsListScreen::failedToRead(const QString& error) {
+  m_loading = false;
+  m_readError = error;
+  renderList(false);
+}
+
 void CompetitionsListScreen::apply(Loaded loaded) {
   m_loading = false;
+  m_readError.clear();
   m_local = std::move(loaded.local);
   m_revisions = std::move(loaded.revisions);
   m_library = std::move(loaded.library);
@@ -257,7 +258,8 @@ void CompetitionsListScreen::renderList(bool force) {
   const Language language = m_services.language().lang();
   m_groups = groupListEntries(buildListEntries(m_local, m_remote, m_revisions), m_services.clock().todayIso());
   const QString drawn = drawnFrom(m_groups, m_services.session().canEdit(),
-                                  m_services.session().session(), m_revisions, language);
+                                  m_services.session().session(), m_revisions, language) +
+                        m_readError;
   std::vector<std::string> localIds;
   for (const RecordSummary& summary : m_local) localIds.push_back(summary.id);
   m_ranking->setIds(localIds);
@@ -288,8 +290,18 @@ void CompetitionsListScreen::renderList(bool force) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
 
+  if (!m_readError.isEmpty()) {
+    // Not "no competitions": they may all be there still, in a file that is left as it is.
+    auto* unreadable =
+        new QLabel(t(TextKey::storeUnreadable) + QLatin1Char('\n') + m_readError, area);
+    setLook(unreadable, TextLook::error);
+    unreadable->setTextFormat(Qt::PlainText);
+    unreadable->setWordWrap(true);
+    unreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(unreadable);
+  }
   if (m_groups.today.empty() && m_groups.years.empty()) {
-    layout->addWidget(mutedLabel(t(TextKey::noCompetitions), area));
+    if (m_readError.isEmpty()) layout->addWidget(mutedLabel(t(TextKey::noCompetitions), area));
   } else {
     auto* today = new QLabel(t(TextKey::competitionsToday), area);
     makeBold(today);

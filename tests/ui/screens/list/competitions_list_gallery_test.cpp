@@ -1,9 +1,11 @@
 // The competitions list in both themes and languages at 1024 by 700, written to gallery/ to be
-// looked at: an empty store; 40 competitions over three years with the form open; and the
-// championship panels open over stored championships.
+// looked at: an empty store; stored data that cannot be read (also at 1366 by 768); 40
+// competitions over three years with the form open; and the championship panels open over stored
+// championships.
 #include "ui/screens/list/competitions_list_screen.h"
 
 #include "core/model/built_in_rule_sets.h"
+#include "data/store/local_record_store.h"
 #include "support/await_call.h"
 #include "support/championship_fixtures.h"
 #include "support/ui/screen_pictures.h"
@@ -62,7 +64,7 @@ void scrollTo(CompetitionsListScreen& screen, QWidget* target) {
 }
 
 template <typename Fill, typename Arrange>
-void gallery(const char* name, Fill fill, Arrange arrange) {
+void gallery(const char* name, Fill fill, Arrange arrange, int width = 1024, int height = 700) {
   installInterFont(*qApp);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
@@ -71,7 +73,7 @@ void gallery(const char* name, Fill fill, Arrange arrange) {
       fill(harness);
       harness->language().setLang(lang);
       CompetitionsListScreen screen(*harness);
-      screen.resize(1024, 700);
+      screen.resize(width, height);
       screen.show();
       harness.advanceAndSettle(0);
       // A sync run's notice reloads the list: the rows must be in place before they are arranged.
@@ -79,8 +81,10 @@ void gallery(const char* name, Fill fill, Arrange arrange) {
       arrange(harness, screen);
       // The scroll area sizes its page on the turn after the page asked for a new layout.
       for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-      lookAt(screen, QStringLiteral("competitions-%1-%2-%3")
-                         .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)));
+      lookAt(screen,
+             QStringLiteral("competitions-%1-%2-%3")
+                 .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)),
+             width, height);
     }
   }
   applyTheme(*qApp, Theme::light);
@@ -89,6 +93,16 @@ void gallery(const char* name, Fill fill, Arrange arrange) {
 TEST(CompetitionsListGallery, EmptyStore) {
   gallery("empty", [](ServicesHarness& h) { loginAs(h, "scorer"); },
           [](ServicesHarness&, CompetitionsListScreen&) {});
+}
+
+TEST(CompetitionsListGallery, StoredDataThatCannotBeRead) {
+  const auto damage = [](ServicesHarness& h) {
+    h.storage.setItem(QString::fromLatin1(kCompetitionsKey), QStringLiteral(R"([{"id":"c1",)"));
+    loginAs(h, "scorer");
+  };
+  const auto nothing = [](ServicesHarness&, CompetitionsListScreen&) {};
+  gallery("unreadable", damage, nothing);
+  gallery("unreadable-wide", damage, nothing, 1366, 768);
 }
 
 TEST(CompetitionsListGallery, FortyCompetitionsWithTheFormOpen) {

@@ -3,6 +3,7 @@
 #include "ui/screens/list/competitions_list_screen.h"
 
 #include "core/model/built_in_rule_sets.h"
+#include "data/store/local_record_store.h"
 #include "data/sync/sync_loop.h"
 #include "data/workbook/workbook_import.h"
 #include "support/await_call.h"
@@ -127,6 +128,37 @@ TEST_F(CompetitionsListTest, TodayAndFoldedYearsWithTheirCounts) {
   settle(*screen);
   EXPECT_EQ(screen->yearSection(QStringLiteral("2023"))->title(), QStringLiteral("2023 (3)"));
   EXPECT_TRUE(screen->yearSection(QStringLiteral("2023"))->isOpen());
+}
+
+TEST_F(CompetitionsListTest, StoredDataThatCannotBeReadIsSaidSoNotShownAsNone) {
+  const QString entry = QString::fromLatin1(kCompetitionsKey);
+  const QString cutShort = QStringLiteral(R"([{"id":"c1","name":"Vaal)");
+  harness.storage.setItem(entry, cutShort);
+  setRole("scorer");
+  auto screen = makeScreen();
+  const Translate t = harness->language().t();
+  const auto saysUnreadable = [&] {
+    for (QLabel* label : screen->findChildren<QLabel*>())
+      if (label->isVisibleTo(screen.get()) &&
+          label->text() == t(TextKey::storeUnreadable) + QLatin1Char('\n') + screen->readError())
+        return true;
+    return false;
+  };
+  EXPECT_FALSE(showsText(*screen, t(TextKey::noCompetitions)));
+  ASSERT_TRUE(screen->readError().contains(QString::fromLatin1(kCompetitionsKey)))
+      << screen->readError().toStdString();
+  // Rows made by a reload are shown by their layout on a later turn of the event loop.
+  EXPECT_TRUE(QTest::qWaitFor(saysUnreadable));
+  EXPECT_EQ(harness.storage.getItem(entry), cutShort);
+
+  // Once the entry reads again, the list shows what it holds and the message goes.
+  harness.storage.removeItem(entry);
+  store(listedRecord("again", "2025-04-06"));
+  screen->reload();
+  settle(*screen);
+  EXPECT_TRUE(screen->readError().isEmpty());
+  EXPECT_EQ(screen->groups().today.size(), 1u);
+  EXPECT_FALSE(saysUnreadable());
 }
 
 TEST_F(CompetitionsListTest, AViewerSeesNoEditingControls) {
