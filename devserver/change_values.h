@@ -1,6 +1,5 @@
-// Which values the keys of a competition's change map can hold, by the record's own reading
-// rules: one value the program cannot read back (rules that are a number, a team that is a text)
-// would make the competition unreadable on every device that syncs it.
+// Which values the keys of a competition's change map can hold: the program's own check, plus
+// the server's rule that a competition always keeps its meta and rules.
 #pragma once
 
 #include "core/model/json.h"

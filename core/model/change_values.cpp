@@ -51,8 +51,13 @@ std::optional<std::string> changeValueFault(std::string_view key, const Json& va
       return value.is_boolean() ? std::nullopt : fault("it is not true or false");
     return std::nullopt;
   }
-  if (kind == "team" || kind == "angler" || kind == "heavy" || kind == "day" || kind == "catch")
-    return value.is_object() ? std::nullopt : fault("it is not an object");
+  if (kind == "team" || kind == "angler" || kind == "heavy" || kind == "day" || kind == "catch") {
+    if (!value.is_object()) return fault("it is not an object");
+    // Lists are rebuilt in the order of _o; a text there would scramble them on every device.
+    const auto order = value.find("_o");
+    if (order != value.end() && !order->is_number()) return fault("its order _o is not a number");
+    return std::nullopt;
+  }
   if (kind == "pen" || kind == "tpen")
     return value.is_number() ? std::nullopt : fault("it is not a number");
   if (kind == "bonus") return value.is_boolean() ? std::nullopt : fault("it is not true or false");

@@ -70,6 +70,7 @@ TEST_F(HostileServerTest, WrongTypedValuesLeaveTheRecordAsItWasWhileTheOthersSyn
       {"meta", Json{{"name", "Vaal"}, {"competition", Json::array()}}},
       {"team:t2", 5},
       {"angler:a1", "Piet"},
+      {"team:t2", Json{{"name", "Vaal A"}, {"_o", "first"}}},
       {"heavy:h1", Json::array()},
       {"day:1", Json::array()},
       {"catch:1:a1", 7},
