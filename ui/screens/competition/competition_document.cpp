@@ -5,6 +5,7 @@
 #include "core/model/sections.h"
 #include "data/host/clock.h"
 #include "data/store/record_store.h"
+#include "data/sync/change_map.h"
 #include "data/sync/local_edits.h"
 #include "data/sync/session.h"
 #include "data/sync/sync_status.h"
@@ -219,8 +220,10 @@ void CompetitionDocument::save() {
           return;
         }
         if (self->m_edits != editsAtStart) {
-          // A newer change has its own timer: it is saved against what was just stored.
+          // A newer change has its own timer: it is saved against what was just stored, with the
+          // order numbers the save gave the entries it added.
           self->m_base = saving;
+          adoptOrderNumbers(*self->m_base, result.value());
           return;
         }
         self->m_base = result.value();
