@@ -62,13 +62,6 @@ KeyView viewKey(std::string_view key) {
   return parts;
 }
 
-}  // namespace record_pieces
-
-using namespace record_pieces;
-
-namespace {
-
-// A value as a script writes it into a key: numbers in their shortest form, texts as they are.
 std::string keyPart(const Json* value) {
   if (!value) return "undefined";
   if (value->is_string()) return value->get<std::string>();
@@ -77,6 +70,27 @@ std::string keyPart(const Json* value) {
   if (value->is_null()) return "null";
   return toJsonText(*value);
 }
+
+bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
+  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
+               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
+  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
+               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
+  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
+         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
+         aDisqualified == bDisqualified && aSubZones == bSubZones;
+}
+
+std::string dayKey(const CompetitionDay& day) {
+  const Json number = *json_codec::Int::write(day.day);
+  return keyPart(&number);
+}
+
+}  // namespace record_pieces
+
+using namespace record_pieces;
+
+namespace {
 
 // Hands out `_o` for teams, anglers and heavy fish, one counter for the three lists. An entry
 // keeps the number the previous map gives its key, else the one it carries itself (a rebuilt
@@ -232,23 +246,6 @@ bool sameHead(const CompetitionRecord& a, const CompetitionRecord& b) {
          aDates == bDates && aVenue == bVenue && aOrganisers == bOrganisers &&
          aOfficials == bOfficials && aCancelled == bCancelled && aPublish == bPublish &&
          aCExtra == bCExtra && aCRaw == bCRaw && aRules == bRules;
-}
-
-// Whether the two days give the same `day:<n>`: equal in all but their four keyed maps.
-bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
-  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
-               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
-  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
-               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
-  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
-         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
-         aDisqualified == bDisqualified && aSubZones == bSubZones;
-}
-
-// The day's number as its keys write it, for a day that does not keep its number apart.
-std::string dayKey(const CompetitionDay& day) {
-  const Json number = *json_codec::Int::write(day.day);
-  return keyPart(&number);
 }
 
 // The day numbers as their keys write them, when no day keeps its number apart and none repeats.
