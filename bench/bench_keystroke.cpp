@@ -68,8 +68,8 @@ void BM_KeystrokeSaveMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeSaveMerge)->Unit(benchmark::kMillisecond);
 
-// The same save after save, as the screen goes on: each saved record is the next edit's base and
-// the stored copy.
+// The same save after save, as the screen goes on: each saved record is the next edit's base, the
+// stored copy and the screen's own.
 void BM_KeystrokeSaveMergeSavedBase(benchmark::State& state) {
   Keystrokes k;
   EditMerger merger;
@@ -77,6 +77,7 @@ void BM_KeystrokeSaveMergeSavedBase(benchmark::State& state) {
     k.type();
     k.base = bench::saveOverBase(state, merger, k.base, k.edited);
     benchmark::DoNotOptimize(k.base);
+    bench::takeSaved(state, k.edited, k.base, [] {});
   }
 }
 BENCHMARK(BM_KeystrokeSaveMergeSavedBase)->Unit(benchmark::kMillisecond);

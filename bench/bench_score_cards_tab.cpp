@@ -66,7 +66,8 @@ void BM_ScoreCardKeystroke(benchmark::State& state) {
 BENCHMARK(BM_ScoreCardKeystroke)->Unit(benchmark::kMillisecond);
 
 // The keystroke that ends a pause: as above, then the save's compare-and-merge of the edit. Each
-// saved record is the next save's base and stored copy, as it is while the scorer goes on.
+// saved record is the next save's base, the stored copy and the screen's own, as it is while the
+// scorer goes on.
 void BM_ScoreCardKeystrokeWithSave(benchmark::State& state) {
   TabAtWork work;
   EditMerger merger;
@@ -74,6 +75,7 @@ void BM_ScoreCardKeystrokeWithSave(benchmark::State& state) {
     work.keystroke();
     work.base = bench::saveOverBase(state, merger, work.base, work.host.record);
     benchmark::DoNotOptimize(work.base);
+    bench::takeSaved(state, work.host.record, work.base, [&] { work.host.show(); });
   }
 }
 BENCHMARK(BM_ScoreCardKeystrokeWithSave)->Unit(benchmark::kMillisecond);

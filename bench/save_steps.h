@@ -30,4 +30,16 @@ inline CompetitionRecord saveOverBase(benchmark::State& state, EditMerger& merge
   return merger.merge(edit, base, handedOver(state, edited), stored);
 }
 
+// The screen takes the saved record for its own once the save's answer comes, as the competition
+// document does when nothing was typed meanwhile: after the keystroke's frame, so outside the
+// timing. The saved record carries the order numbers the save gave its entries.
+template <class Reshow>
+void takeSaved(benchmark::State& state, CompetitionRecord& screenCopy, const CompetitionRecord& saved,
+               Reshow reshow) {
+  state.PauseTiming();
+  screenCopy = saved;
+  reshow();
+  state.ResumeTiming();
+}
+
 }  // namespace kelvora::bench

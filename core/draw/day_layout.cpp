@@ -259,4 +259,19 @@ Competition fitDaysToRules(const RuleSet& rules, const Competition& competition)
   return relayoutDays(rules, out);
 }
 
+DayLayoutRules dayLayoutRules(const RuleSet& rules) {
+  const StructureRules& s = rules.structure;
+  return DayLayoutRules{s.days,         s.zones,    s.anglersPerTeam, s.maxSubZoneSize,
+                        s.shortSubZone, s.rotation, s.drawMethod()};
+}
+
+bool daysLaidOutOtherwise(const Competition& before, const Competition& after) {
+  for (const auto& day : before.days) {
+    const auto same = std::find_if(after.days.begin(), after.days.end(),
+                                   [&](const CompetitionDay& d) { return d.day == day.day; });
+    if (same == after.days.end() || !(same->subZones == day.subZones)) return true;
+  }
+  return false;
+}
+
 }  // namespace kelvora

@@ -46,4 +46,24 @@ DrawOrder drawOrderFromLayout(const Competition& competition);
 // sorted by number and laid out again.
 Competition fitDaysToRules(const RuleSet& rules, const Competition& competition);
 
+// The rule fields that fitting and laying out the days read. Days are fitted again only when one
+// of these changes: an edit elsewhere in the rules keeps every day's sub-zones, which may be a
+// layout of the competition's own (an imported workbook's) that no rule set would give.
+struct DayLayoutRules {
+  int days = 0;
+  std::vector<std::string> zones;
+  int anglersPerTeam = 0;
+  int maxSubZoneSize = 0;
+  ShortSubZone shortSubZone = ShortSubZone::FillerRepeatsLastPeg;
+  std::vector<int> rotation;
+  DrawMethod draw = DrawMethod::Bank;
+  bool operator==(const DayLayoutRules&) const = default;
+};
+
+DayLayoutRules dayLayoutRules(const RuleSet& rules);
+
+// Whether `after` lays out a day of `before` otherwise (other sub-zones, pegs or fillers) or no
+// longer holds it: the entered catches then score elsewhere.
+bool daysLaidOutOtherwise(const Competition& before, const Competition& after);
+
 }  // namespace kelvora

@@ -134,7 +134,13 @@ ChangeMap flattenRecord(const CompetitionRecord& record, const ChangeMap* previo
 // The same map from the record's JSON (CompetitionRecord::toJson), taken apart in place.
 ChangeMap flattenRecordJson(Json record, const ChangeMap* previous = nullptr);
 
-// The record the map describes, or nullopt when it lacks `meta` or `rules`.
+// Gives every team, angler and heavy fish of `record` the `_o` that the entry of its id in
+// `numbered` carries: a record that went into a save learns the numbers the save gave its new
+// entries, so that the next save does not hand them out again.
+void adoptOrderNumbers(CompetitionRecord& record, const CompetitionRecord& numbered);
+
+// The record the map describes, or nullopt when it lacks `meta` or `rules`. Teams, anglers and
+// heavy fish keep their `_o` among their unknown fields.
 std::optional<CompetitionRecord> rebuildRecord(const std::string& id, const ChangeMap& map,
                                                const std::string& updatedAt);
 // The same, moving the values out of a map that is not needed afterwards.

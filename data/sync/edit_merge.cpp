@@ -77,6 +77,9 @@ CompetitionRecord mergeEdit(ChangeMap baseMap, const std::vector<ChangeItem>& ch
 EditChanges EditMerger::changes(const CompetitionRecord& base,
                                 const CompetitionRecord& edited) const {
   if (auto days = daysApart(base, edited)) {
+    // Entries typed or cleared: only they are written.
+    if (auto changes = diffDays(base, edited, *days))
+      return EditChanges{ChangeMap(), std::move(*changes), std::move(*days)};
     if (auto dayMap = flattenDays(base, *days)) {
       // The other days, the head and the lists are equal and give no change: the keys of the
       // differing days are all the comparison looks up.
@@ -87,11 +90,16 @@ EditChanges EditMerger::changes(const CompetitionRecord& base,
   return editChanges(base, edited);
 }
 
+void EditMerger::writeBaseMap(EditChanges& edit, const CompetitionRecord& base) {
+  if (!edit.days || !edit.baseMap.empty()) return;
+  if (auto map = flattenDays(base, *edit.days)) edit.baseMap = std::move(*map);
+}
+
 bool EditMerger::sameAs(const Known& known, const CompetitionRecord& record) {
   if (record.id != known.id || record.updatedAt != known.updatedAt) return false;
   // The replaced days first: a record that merely shares the id and time mostly differs there.
   for (const auto& [at, day] : known.days)
-    if (at >= record.competition.days.size() || !(record.competition.days[at] == day)) return false;
+    if (at >= record.competition.days.size() || !(record.competition.days[at] == *day)) return false;
   const auto apart = daysApart(*known.anchor, record);
   if (!apart) return false;
   // Every day that differs from the anchor's must be a replaced one, and equal to it.
@@ -149,9 +157,17 @@ CompetitionRecord EditMerger::mergeOverBase(EditChanges& edit, const Competition
   const Known* known = knownFor(base);
   if (!known) return mergeOver(flattenRecord(base), edit.changes, edited);
 
+  // A base that rebuilds as it is, with entries changed that read back as typed: the merge is
+  // the edited record itself, which the next edit starts from.
+  if (!known->rebuilt && daysRebuildAsEdited(base, edited, *edit.days)) {
+    rememberMerged(*known, edited, *edit.days);
+    return edited;
+  }
+
   // Rebuilding is done piece by piece: the days untouched by the changes come out of the whole
   // map as they came out of the base's, and the changed ones from their own keys.
   const std::vector<std::size_t> positions = rebuiltPositions(base, *edit.days);
+  writeBaseMap(edit, base);
   std::vector<CompetitionDay> days = rebuildDays(applyChanges(std::move(edit.baseMap), edit.changes));
   const CompetitionRecord& anchor = known->rebuilt ? *known->rebuilt : *known->anchor;
   if (days.size() != positions.size() ||
@@ -192,6 +208,7 @@ std::optional<CompetitionRecord> EditMerger::mergeOverSynced(
   // The edited days from the stored copy's keys: what the sync changed in them stays where the
   // edit did not change it too. Days the sync left alone have the base's keys, which the edit
   // holds already.
+  if (syncedOnly.size() == synced.size()) writeBaseMap(edit, base);
   auto storedDays = syncedOnly.size() == synced.size()
                         ? std::optional<ChangeMap>(std::move(edit.baseMap))
                         : flattenDays(stored, changed);
@@ -221,10 +238,11 @@ void EditMerger::rememberMerged(const Known& known, const CompetitionRecord& mer
   for (const std::size_t at : days) {
     auto it = std::find_if(next.days.begin(), next.days.end(),
                            [at](const auto& day) { return day.first >= at; });
+    auto day = std::make_shared<const CompetitionDay>(merged.competition.days[at]);
     if (it != next.days.end() && it->first == at)
-      it->second = merged.competition.days[at];
+      it->second = std::move(day);
     else
-      next.days.emplace(it, at, merged.competition.days[at]);
+      next.days.emplace(it, at, std::move(day));
   }
   remember(std::move(next));
 }

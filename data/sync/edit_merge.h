@@ -20,8 +20,8 @@ namespace kelvora {
 struct EditChanges {
   ChangeMap baseMap;                // the base record's map
   std::vector<ChangeItem> changes;  // the keys the user changed, added or removed since the base
-  // Set when the records differ in these days only (positions in the base), and baseMap holds
-  // only their keys.
+  // Set when the records differ in these days only (positions in the base); baseMap then holds
+  // only their keys, and is written only when a merge needs it (empty until then).
   std::optional<std::vector<std::size_t>> days;
 };
 EditChanges editChanges(const CompetitionRecord& base, const CompetitionRecord& edited);
@@ -50,7 +50,9 @@ class EditMerger {
     // The anchor rebuilt from its own map; null when that gives the anchor itself, and only then
     // are days replaced.
     std::shared_ptr<const CompetitionRecord> rebuilt;
-    std::vector<std::pair<std::size_t, CompetitionDay>> days;  // by position, ascending
+    // By position, ascending; shared by the entries that remember them, as copying days would
+    // cost what the merge saves.
+    std::vector<std::pair<std::size_t, std::shared_ptr<const CompetitionDay>>> days;
     std::string id;
     std::string updatedAt;
   };
@@ -65,6 +67,8 @@ class EditMerger {
   void rememberMerged(const Known& known, const CompetitionRecord& merged,
                       const std::vector<std::size_t>& days);
 
+  // The base map of a days-only edit, written when first needed.
+  static void writeBaseMap(EditChanges& edit, const CompetitionRecord& base);
   // The merge over a stored copy equal to the base.
   CompetitionRecord mergeOverBase(EditChanges& edit, const CompetitionRecord& base,
                                   CompetitionRecord edited);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,13 +62,6 @@ KeyView viewKey(std::string_view key) {
   return parts;
 }
 
-}  // namespace record_pieces
-
-using namespace record_pieces;
-
-namespace {
-
-// A value as a script writes it into a key: numbers in their shortest form, texts as they are.
 std::string keyPart(const Json* value) {
   if (!value) return "undefined";
   if (value->is_string()) return value->get<std::string>();
@@ -77,7 +71,31 @@ std::string keyPart(const Json* value) {
   return toJsonText(*value);
 }
 
-// Hands out `_o` for teams, anglers and heavy fish, one counter for the three lists.
+bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
+  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
+               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
+  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
+               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
+  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
+         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
+         aDisqualified == bDisqualified && aSubZones == bSubZones;
+}
+
+std::string dayKey(const CompetitionDay& day) {
+  const Json number = *json_codec::Int::write(day.day);
+  return keyPart(&number);
+}
+
+}  // namespace record_pieces
+
+using namespace record_pieces;
+
+namespace {
+
+// Hands out `_o` for teams, anglers and heavy fish, one counter for the three lists. An entry
+// keeps the number the previous map gives its key, else the one it carries itself (a rebuilt
+// record keeps the numbers its map held, so that a save knows every number given before);
+// a new entry takes the next free number after the previous map, or without one its index.
 class OrderNumbers {
  public:
   explicit OrderNumbers(const ChangeMap* previous) : m_previous(previous) {
@@ -88,12 +106,18 @@ class OrderNumbers {
     m_next = largest + 1;
   }
 
-  Json orderFor(const std::string& key, std::size_t indexInList) {
+  Json orderFor(const std::string& key, std::optional<double> own, std::size_t indexInList) {
     if (m_previous) {
       if (const auto known = orderOf(m_previous->find(key))) return orderNumber(*known);
     }
+    if (own) return orderNumber(*own);
     if (m_continue) return orderNumber(m_next++);
     return Json(indexInList);
+  }
+
+  // The number an entry gets when there is no previous map: that needs no counter.
+  static double withoutPrevious(std::optional<double> own, std::size_t indexInList) {
+    return own.value_or(static_cast<double>(indexInList));
   }
 
  private:
@@ -106,7 +130,7 @@ class OrderNumbers {
 void addListItem(ChangeMap& map, const char* kind, Json item, OrderNumbers& orders,
                  std::size_t index) {
   std::string key = std::string(kind) + ':' + keyPart(field(std::as_const(item), "id"));
-  if (item.is_object()) item["_o"] = orders.orderFor(key, index);
+  if (item.is_object()) item["_o"] = orders.orderFor(key, orderOf(&item), index);
   map.set(std::move(key), std::move(item));
 }
 
@@ -224,23 +248,6 @@ bool sameHead(const CompetitionRecord& a, const CompetitionRecord& b) {
          aCExtra == bCExtra && aCRaw == bCRaw && aRules == bRules;
 }
 
-// Whether the two days give the same `day:<n>`: equal in all but their four keyed maps.
-bool sameDayLayout(const CompetitionDay& a, const CompetitionDay& b) {
-  const auto& [aN, aSubZones, aCatches, aPenalties, aTeamPenalties, aBonus, aSubstitutes,
-               aTakeovers, aDisqualified, aCancelled, aExtra, aRaw] = a;
-  const auto& [bN, bSubZones, bCatches, bPenalties, bTeamPenalties, bBonus, bSubstitutes,
-               bTakeovers, bDisqualified, bCancelled, bExtra, bRaw] = b;
-  return aN == bN && aCancelled == bCancelled && aExtra == bExtra && aRaw == bRaw &&
-         aSubstitutes == bSubstitutes && aTakeovers == bTakeovers &&
-         aDisqualified == bDisqualified && aSubZones == bSubZones;
-}
-
-// The day's number as its keys write it, for a day that does not keep its number apart.
-std::string dayKey(const CompetitionDay& day) {
-  const Json number = *json_codec::Int::write(day.day);
-  return keyPart(&number);
-}
-
 // The day numbers as their keys write them, when no day keeps its number apart and none repeats.
 bool keyedByDayNumbers(const std::vector<CompetitionDay>& days, std::vector<std::string>& numbers) {
   numbers.clear();
@@ -261,6 +268,20 @@ const CompetitionDay* dayNumbered(const std::vector<CompetitionDay>& days,
   return nullptr;
 }
 
+// Whether every item of the list is keyed by its typed id, and no id repeats; the ids come back
+// sorted for look-ups.
+template <class Item>
+bool keyedByTypedIds(const std::vector<Item>& items, std::vector<std::string_view>& ids) {
+  ids.clear();
+  ids.reserve(items.size());
+  for (const Item& item : items) {
+    if (keptApart(item.extra, item.raw, "id")) return false;
+    ids.push_back(item.id);
+  }
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
 // The map of another record flattened without a previous map, whose values are handed over for
 // the pieces that are equal in both records: equal typed pieces write equal JSON, so the value is
 // moved rather than written again. A value is handed over only where the key can have come from
@@ -269,6 +290,10 @@ class PieceDonor {
  public:
   PieceDonor(const CompetitionRecord& base, ChangeMap& baseMap) : m_base(base), m_map(baseMap) {
     m_daysKeyed = keyedByDayNumbers(base.competition.days, m_dayNumbers);
+    const Competition& k = base.competition;
+    std::vector<std::string_view> ids;
+    m_listsKeyed = keyedByTypedIds(k.teams, ids) && keyedByTypedIds(k.anglers, ids) &&
+                   (!k.heavyFish || keyedByTypedIds(*k.heavyFish, ids));
   }
 
   const CompetitionRecord& base() const { return m_base; }
@@ -276,17 +301,17 @@ class PieceDonor {
   // The value under key, or null when the map lacks it.
   Json take(std::string_view key) { return m_map.take(key); }
 
-  // The value of the list item at index when the base's item there is equal; null otherwise. The
-  // order number shows that the value came from that item and not from a later one of its id.
+  // The value of the list item at index when the base's item there is equal and the base's ids
+  // are distinct, so that the value came from that item; null otherwise.
   template <class Item>
   Json takeItem(const char* kind, const std::vector<Item>& baseItems, const Item& item,
                 std::size_t index) {
-    if (index >= baseItems.size() || keptApart(item.extra, item.raw, "id") ||
+    if (!m_listsKeyed || index >= baseItems.size() || keptApart(item.extra, item.raw, "id") ||
         !(baseItems[index] == item))
       return Json();
     Json value = take(std::string(kind) + ':' + item.id);
-    const Json* order = field(std::as_const(value), "_o");
-    if (!order || !order->is_number() || order->get<double>() != static_cast<double>(index))
+    const auto order = orderOf(&value);
+    if (!order || *order != OrderNumbers::withoutPrevious(orderOf(&item.extra), index))
       return Json();
     return value;
   }
@@ -303,6 +328,7 @@ class PieceDonor {
   const CompetitionRecord& m_base;
   ChangeMap& m_map;
   bool m_daysKeyed = false;
+  bool m_listsKeyed = false;
   std::vector<std::string> m_dayNumbers;
 };
 
@@ -435,6 +461,30 @@ ChangeMap flattenRecordReusing(const CompetitionRecord& record, const Competitio
   return flattenPieces(record, nullptr, &donor);
 }
 
+namespace {
+
+template <class Item>
+void adoptOrders(std::vector<Item>& items, const std::vector<Item>& numbered) {
+  std::unordered_map<std::string_view, double> orders;
+  for (const Item& item : numbered)
+    if (const auto order = orderOf(&item.extra)) orders.emplace(item.id, *order);
+  for (Item& item : items) {
+    const auto found = orders.find(item.id);
+    if (found == orders.end() || orderOf(&item.extra) == found->second) continue;
+    item.extra["_o"] = orderNumber(found->second);
+  }
+}
+
+}  // namespace
+
+void adoptOrderNumbers(CompetitionRecord& record, const CompetitionRecord& numbered) {
+  Competition& k = record.competition;
+  const Competition& from = numbered.competition;
+  adoptOrders(k.teams, from.teams);
+  adoptOrders(k.anglers, from.anglers);
+  if (k.heavyFish && from.heavyFish) adoptOrders(*k.heavyFish, *from.heavyFish);
+}
+
 ChangeMap flattenRecordJson(Json whole, const ChangeMap* previous) {
   // The JSON is ours alone: its pieces are moved into the map, never copied.
   Json competition = Json::object();
@@ -466,20 +516,6 @@ ChangeMap flattenRecordJson(Json whole, const ChangeMap* previous) {
 // ---- comparing two typed records piece by piece ----
 
 namespace {
-
-// Whether every item of the list is keyed by its typed id, and no id repeats; the ids come back
-// sorted for look-ups.
-template <class Item>
-bool keyedByTypedIds(const std::vector<Item>& items, std::vector<std::string_view>& ids) {
-  ids.clear();
-  ids.reserve(items.size());
-  for (const Item& item : items) {
-    if (keptApart(item.extra, item.raw, "id")) return false;
-    ids.push_back(item.id);
-  }
-  std::sort(ids.begin(), ids.end());
-  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
-}
 
 bool hasId(const std::vector<std::string_view>& sortedIds, std::string_view id) {
   return std::binary_search(sortedIds.begin(), sortedIds.end(), id);

@@ -32,6 +32,18 @@ std::optional<std::vector<ChangeItem>> diffPieceByPiece(const CompetitionRecord&
 std::optional<std::vector<std::size_t>> daysApart(const CompetitionRecord& a,
                                                   const CompetitionRecord& b);
 
+// diffRecords' result for records that differ in the days at those positions only (as daysApart
+// gives them), entry by entry, writing only the entries that differ; nullopt when a day's own
+// fields (its `day:<n>`) differ.
+std::optional<std::vector<ChangeItem>> diffDays(const CompetitionRecord& before,
+                                                const CompetitionRecord& after,
+                                                const std::vector<std::size_t>& days);
+
+// Whether the base's map with the changes diffDays gives rebuilds those days exactly as the
+// edited record holds them, for a base whose own map rebuilds it as it is.
+bool daysRebuildAsEdited(const CompetitionRecord& base, const CompetitionRecord& edited,
+                         const std::vector<std::size_t>& days);
+
 // The keys flattenRecord(record) gives for the days at those positions, in its order; nullopt
 // when the record's map is not written piece by piece.
 std::optional<ChangeMap> flattenDays(const CompetitionRecord& record,

@@ -45,27 +45,23 @@ void sortByOrder(std::vector<Ordered>& items) {
   });
 }
 
+// Each entry keeps its `_o` (as a field the record does not know), the number the server sorts it
+// by: the next save of the record keeps it, and numbers new entries after it.
 Json jsonList(const std::vector<Ordered>& items) {
   Json list = Json::array();
-  for (const Ordered& item : items) {
-    list.push_back(*item.value);
-    if (list.back().is_object()) list.back().erase("_o");
-  }
+  for (const Ordered& item : items) list.push_back(*item.value);
   return list;
 }
 
 // The entities of a sorted list, read as the record's reader reads a list of objects; nullopt when
-// an item is no object, which the reader keeps as it came and only the JSON way reproduces. `_o`
-// is read as an unknown field and dropped, as if it had never been there.
+// an item is no object, which the reader keeps as it came and only the JSON way reproduces.
 template <class E>
 std::optional<std::vector<E>> entityList(const std::vector<Ordered>& items) {
   std::vector<E> out;
   out.reserve(items.size());
   for (const Ordered& item : items) {
     if (!item.value->is_object()) return std::nullopt;
-    E entity = E::fromJson(*item.value);
-    entity.extra.erase("_o");
-    out.push_back(std::move(entity));
+    out.push_back(E::fromJson(*item.value));
   }
   return out;
 }

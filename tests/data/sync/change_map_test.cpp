@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,12 +72,24 @@ TEST(ChangeMap, ParsesKeysIntoKindIdAndSub) {
   for (const auto& c : cases) EXPECT_EQ(parseChangeKey(c.key), c.parts) << c.key;
 }
 
+// The rebuilt record is the one flattened, its teams, anglers and heavy fish carrying the order
+// numbers the map gave them; flattened again it gives the same map.
 TEST(ChangeMap, RebuildsTheRecordItWasFlattenedFrom) {
   const CompetitionRecord record = sampleRecord();
-  const auto rebuilt = rebuildRecord(record.id, flattenRecord(record), record.updatedAt);
+  const ChangeMap map = flattenRecord(record);
+  const auto rebuilt = rebuildRecord(record.id, map, record.updatedAt);
   ASSERT_TRUE(rebuilt);
-  EXPECT_EQ(toJsonText(rebuilt->toJson()), toJsonText(record.toJson()));
-  EXPECT_EQ(*rebuilt, record);
+  CompetitionRecord numbered = record;
+  auto number = [](auto& items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      items[i].extra["_o"] = static_cast<std::int64_t>(i);
+  };
+  number(numbered.competition.teams);
+  number(numbered.competition.anglers);
+  number(*numbered.competition.heavyFish);
+  EXPECT_EQ(toJsonText(rebuilt->toJson()), toJsonText(numbered.toJson()));
+  EXPECT_EQ(*rebuilt, numbered);
+  EXPECT_EQ(flattenRecord(*rebuilt), map);
 }
 
 // The sample record with its JSON merge-patched, as a record read from a store or the server.

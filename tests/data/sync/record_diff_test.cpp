@@ -84,6 +84,18 @@ std::vector<Case> edits() {
          catches.set("a1", kept);
        }},
       {"catch removed", [](CompetitionRecord& r) { r.competition.days[0].catches.erase("a1"); }},
+      {"catch taken out and typed again",
+       [](CompetitionRecord& r) {
+         auto& catches = r.competition.days[0].catches;
+         Catch typed = *catches.find("a1");
+         typed.fish += 1;
+         catches.erase("a1");
+         catches.set("a1", typed);
+       }},
+      {"catch of an angler whose id is a number",
+       [](CompetitionRecord& r) {
+         r.competition.days[0].catches.set("40100", Catch{2, 1.5, {}, Json::object(), {}});
+       }},
       {"penalty cleared and a team penalty set",
        [](CompetitionRecord& r) {
          r.competition.days[0].anglerPenalties.erase("a2");

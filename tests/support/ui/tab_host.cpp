@@ -4,7 +4,10 @@
 
 namespace kelvora::test {
 
-TabHost::TabHost(CompetitionRecord initial) : record(std::move(initial)) { recompute(); }
+TabHost::TabHost(CompetitionRecord initial)
+    : record(std::move(initial)), laidOutBy(dayLayoutRules(record.rules)) {
+  recompute();
+}
 
 CompetitionTabActions TabHost::actions() {
   CompetitionTabActions actions;
@@ -17,7 +20,7 @@ CompetitionTabActions TabHost::actions() {
   };
   actions.changeRules = [this](RuleSetChange change) {
     if (readOnly) return;
-    record = withRules(record, change(record.rules));
+    record = withRules(record, change(record.rules), laidOutBy);
     ++changes;
     recompute();
     show();
@@ -37,6 +40,7 @@ void TabHost::show() {
   view.results = &results;
   view.readOnly = readOnly;
   view.hasCatches = hasCatches(record.competition);
+  view.laidOutBy = &laidOutBy;
   m_tab->showRecord(view);
 }
 

@@ -20,6 +20,7 @@ class TabHost {
 
   CompetitionRecord record;
   CompetitionResults results;
+  DayLayoutRules laidOutBy;  // as the screen keeps it: the rule fields the days were fitted to
   bool readOnly = false;
   int changes = 0;  // changes applied (a read-only host drops them without counting)
 

@@ -6,6 +6,7 @@
 #include "visible_texts.h"
 
 #include "data/sync/http_client.h"
+#include "data/sync/local_edits.h"
 #include "devserver/reference_server.h"
 #include "support/memory_record_store.h"
 #include "ui/screens/competition/competition_document.h"
@@ -118,15 +119,11 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   CompetitionScreen* screen = scorer.competitionScreen();
   const std::string id = screen->document().record()->id;
 
-  // Eight teams, each with an angler in every zone.
+  // Eight teams, each with an angler in every zone: the first with its anglers, then the others
+  // one save and one sync after the other, as an official enters them between calls.
   auto* teams = qobject_cast<TeamsTab*>(scorer.openTab(TabId::teams));
   ASSERT_NE(teams, nullptr);
-  for (const QString& team : kTeams) {
-    typeInto(teams->newTeamField(), team);
-    QTest::keyClick(teams->newTeamField(), Qt::Key_Return);
-  }
-  ASSERT_EQ(teams->teamCards().size(), kTeams.size());
-  for (int team = 0; team < kTeams.size(); ++team) {
+  const auto addAnglers = [&](int team) {
     TeamCard* card = teams->teamCards().at(team);
     for (int zone = 0; zone < kZones.size(); ++zone) {
       const QList<QPushButton*> links = card->addButtons();
@@ -136,7 +133,15 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
       ASSERT_NE(field, nullptr) << "the new angler's name takes the focus";
       QTest::keyClicks(field, kFirstNames[zone] + QLatin1Char(' ') + kSurnames[team]);
     }
+  };
+  for (int team = 0; team < kTeams.size(); ++team) {
+    typeInto(teams->newTeamField(), kTeams[team]);
+    QTest::keyClick(teams->newTeamField(), Qt::Key_Return);
+    ASSERT_EQ(teams->teamCards().size(), team + 1);
+    if (team == 0) addAnglers(team);
+    scorer.settle(kSaveDelayMs + kSyncDelayAfterWriteMs);  // saved, then sent
   }
+  for (int team = 1; team < kTeams.size(); ++team) addAnglers(team);
   scorer.settle(1000);
   const Competition& entered = screen->document().record()->competition;
   ASSERT_EQ(entered.anglers.size(), std::size_t(kTeams.size() * kZones.size()));
@@ -272,6 +277,12 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
     return viewer.competitionScreen() && viewer.competitionScreen()->document().record().has_value();
   }));
   viewer.settle(0);
+  // The teams in the order they were entered.
+  auto* seenTeams = qobject_cast<TeamsTab*>(viewer.openTab(TabId::teams));
+  ASSERT_NE(seenTeams, nullptr);
+  QStringList seenNames;
+  for (TeamCard* card : seenTeams->teamCards()) seenNames << card->nameField()->text();
+  EXPECT_EQ(seenNames.join(u", "_s).toStdString(), kTeams.join(u", "_s).toStdString());
   auto* seen = qobject_cast<ScoreCardsTab*>(viewer.openTab(TabId::scoreCards));
   ASSERT_NE(seen, nullptr);
   const QList<SegmentedButtons*> seenChoices = seen->findChildren<SegmentedButtons*>();

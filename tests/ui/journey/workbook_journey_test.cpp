@@ -11,8 +11,11 @@
 #include "ui/screens/list/competitions_list_screen.h"
 #include "ui/screens/results/result_table.h"
 #include "ui/screens/results/results_tab.h"
+#include "ui/screens/rules/rules_editor.h"
+#include "ui/screens/rules/rules_tab.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,39 +44,12 @@ QString kilograms(double kg) {
   return QString::number(std::floor(kg * 1000 + 0.5) / 1000, 'f', 3);
 }
 
-class WorkbookJourney : public ::testing::TestWithParam<test::JourneyRun> {};
-
-TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
-  test::ReferenceServer server;
-  server.addUser("scorer", "demo-scorer", "Sam Scorer", test::Role::Scorer);
-  const Language language = GetParam().language;
-  const Theme theme = language == Language::af ? Theme::dark : Theme::light;
-  JourneyClient scorer(language, theme, GetParam().store);
-  ASSERT_TRUE(scorer.logIn(QString::fromStdString(server.baseUrl()), QStringLiteral("scorer"),
-                           QStringLiteral("demo-scorer")));
-  CompetitionsListScreen* list = scorer.listScreen();
-  ASSERT_NE(list, nullptr);
-  test::FakeOpenDialog chooser;
-  chooser.answer = kFixtures + QStringLiteral("federation_workbook.xlsx");
-  list->setOpenDialog(&chooser);
-  QTest::mouseClick(list->importButton(), Qt::LeftButton);
-  ASSERT_TRUE(scorer.waitForCompetition())
-      << (scorer.listScreen() ? scorer.listScreen()->errorText().toStdString() : std::string());
-  scorer.settle(1000);
-
-  auto* results = qobject_cast<ResultsTab*>(scorer.openTab(TabId::results));
-  ASSERT_NE(results, nullptr);
-  scorer.picture(QStringLiteral("workbook-results"));
-  if (language == Language::af) {
-    const QStringList left = test::englishTextsLeft(*scorer.window);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1String(" / ")).toStdString();
-  }
-
-  // The workbook works its figures out by the disabled anglers' rules that its section brings in,
-  // so every team's places and points, each day's and overall, must be the workbook's, as must the
-  // catches that no rule set may change.
+// Every team's places and points on the results tab, each day's and overall, are the workbook's,
+// as are the catches that no rule set may change: the workbook works its figures out by the
+// disabled anglers' rules that its section brings in.
+void expectWorkbookResults(ResultsTab& results, Language language) {
   const Translate t(language);
-  const ScreenTable& table = results->teamModel()->content();
+  const ScreenTable& table = results.teamModel()->content();
   const Json figures = workbookFigures()["teams"];
   ASSERT_EQ(table.rows.size(), figures.size()) << tableText(table).toStdString();
   const int positionColumn = columnOf(table, t(TextKey::position));
@@ -106,6 +82,54 @@ TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
     same(row[fishColumn].text, QString::number(expected["fish"].get<int>()));
     same(row[weightColumn].text, kilograms(expected["weightKg"].get<double>()));
   }
+}
+
+class WorkbookJourney : public ::testing::TestWithParam<test::JourneyRun> {};
+
+TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
+  test::ReferenceServer server;
+  server.addUser("scorer", "demo-scorer", "Sam Scorer", test::Role::Scorer);
+  const Language language = GetParam().language;
+  const Theme theme = language == Language::af ? Theme::dark : Theme::light;
+  JourneyClient scorer(language, theme, GetParam().store);
+  ASSERT_TRUE(scorer.logIn(QString::fromStdString(server.baseUrl()), QStringLiteral("scorer"),
+                           QStringLiteral("demo-scorer")));
+  CompetitionsListScreen* list = scorer.listScreen();
+  ASSERT_NE(list, nullptr);
+  test::FakeOpenDialog chooser;
+  chooser.answer = kFixtures + QStringLiteral("federation_workbook.xlsx");
+  list->setOpenDialog(&chooser);
+  QTest::mouseClick(list->importButton(), Qt::LeftButton);
+  ASSERT_TRUE(scorer.waitForCompetition())
+      << (scorer.listScreen() ? scorer.listScreen()->errorText().toStdString() : std::string());
+  scorer.settle(1000);
+
+  auto* results = qobject_cast<ResultsTab*>(scorer.openTab(TabId::results));
+  ASSERT_NE(results, nullptr);
+  scorer.picture(QStringLiteral("workbook-results"));
+  if (language) {
+    const QStringList left = test::englishTextsLeft(*scorer.window);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1String(" / ")).toStdString();
+  }
+  expectWorkbookResults(*results, language);
+
+  // A rules edit that no layout reads keeps the workbook's own pegs, and so its results.
+  auto* rules = qobject_cast<RulesTab*>(scorer.openTab(TabId::rules));
+  ASSERT_NE(rules, nullptr);
+  QLineEdit* version = nullptr;
+  for (QLineEdit* field : rules->editor()->findChildren<QLineEdit*>())
+    if (field->accessibleName() == Translate(language)(TextKey::ruleVersion)) version = field;
+  ASSERT_NE(version, nullptr);
+  const std::string versionBefore = rules->editor()->rules().version;
+  version->setFocus();
+  version->end(false);
+  QTest::keyClick(version, Qt::Key_B);
+  QTest::keyClick(version, Qt::Key_Tab);
+  scorer.settle(1000);
+  ASSERT_EQ(scorer.competitionScreen()->document().record()->rules.version, versionBefore + "b");
+  results = qobject_cast<ResultsTab*>(scorer.openTab(TabId::results));
+  ASSERT_NE(results, nullptr);
+  expectWorkbookResults(*results, language);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguagesAndStores, WorkbookJourney, ::testing::ValuesIn(test::journeyRuns()),

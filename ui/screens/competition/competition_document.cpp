@@ -5,6 +5,7 @@
 #include "core/model/sections.h"
 #include "data/host/clock.h"
 #include "data/store/record_store.h"
+#include "data/sync/change_map.h"
 #include "data/sync/local_edits.h"
 #include "data/sync/session.h"
 #include "data/sync/sync_status.h"
@@ -27,12 +28,23 @@ CompetitionResults resultsOf(const CompetitionRecord& record) {
   }
 }
 
-CompetitionRecord withRules(CompetitionRecord record, RuleSet rules) {
+CompetitionRecord withRules(CompetitionRecord record, RuleSet rules, DayLayoutRules& laidOutBy) {
   record.rules = std::move(rules);
-  if (validateRuleSet(record.rules).empty()) {
+  if (!validateRuleSet(record.rules).empty()) return record;
+  DayLayoutRules next = dayLayoutRules(record.rules);
+  if (next != laidOutBy) {
     record.competition = fitDaysToRules(record.rules, record.competition);
+    laidOutBy = std::move(next);
   }
   return record;
+}
+
+bool movesEnteredCatches(const CompetitionView& view, const RuleSet& rules) {
+  if (!view.record || !view.hasCatches) return false;
+  DayLayoutRules laidOutBy = view.laidOutBy ? *view.laidOutBy : dayLayoutRules(view.record->rules);
+  if (dayLayoutRules(rules) == laidOutBy) return false;
+  const CompetitionRecord next = withRules(*view.record, rules, laidOutBy);
+  return daysLaidOutOtherwise(view.record->competition, next.competition);
 }
 
 CompetitionDocument::Parts CompetitionDocument::partsOf(AppServices& services) {
@@ -89,6 +101,7 @@ CompetitionView CompetitionDocument::view() const {
   view.results = &m_results;
   view.readOnly = m_readOnly;
   view.hasCatches = hasCatches();
+  view.laidOutBy = &m_laidOutBy;
   return view;
 }
 
@@ -127,6 +140,8 @@ void CompetitionDocument::download() {
 }
 
 void CompetitionDocument::take(CompetitionRecord record) {
+  // A record read or downloaded has its days laid out for its own rules.
+  m_laidOutBy = dayLayoutRules(record.rules);
   m_base = record;
   m_record = std::move(record);
   m_results = resultsOf(*m_record);
@@ -181,7 +196,9 @@ void CompetitionDocument::changed() {
 }
 
 void CompetitionDocument::changeRules(const RuleSetChange& rulesChange) {
-  change([&](const CompetitionRecord& old) { return withRules(old, rulesChange(old.rules)); });
+  change([&](const CompetitionRecord& old) {
+    return withRules(old, rulesChange(old.rules), m_laidOutBy);
+  });
 }
 
 void CompetitionDocument::markChanged() {
@@ -219,10 +236,15 @@ void CompetitionDocument::save() {
           return;
         }
         if (self->m_edits != editsAtStart) {
-          // A newer change has its own timer: it is saved against what was just stored.
+          // A newer change has its own timer: it is saved against what was just stored, with the
+          // order numbers the save gave the entries it added.
           self->m_base = saving;
+          adoptOrderNumbers(*self->m_base, result.value());
           return;
         }
+        // Rules a sync merged in came with their days.
+        if (dayLayoutRules(result.value().rules) != dayLayoutRules(saving.rules))
+          self->m_laidOutBy = dayLayoutRules(result.value().rules);
         self->m_base = result.value();
         self->m_record = std::move(result.value());
         self->m_results = resultsOf(*self->m_record);

@@ -31,8 +31,14 @@ inline constexpr int kSaveDelayMs = 400;
 // so the tabs stay usable while the data are repaired.
 CompetitionResults resultsOf(const CompetitionRecord& record);
 
-// The record with a new rule set; its days are fitted to the rules only when they are valid.
-CompetitionRecord withRules(CompetitionRecord record, RuleSet rules);
+// The record with a new rule set. Its days are fitted to the rules only when they are valid and
+// differ from `laidOutBy` (the rule fields the days were last fitted to) in a field the layout
+// reads; `laidOutBy` then follows the valid rules.
+CompetitionRecord withRules(CompetitionRecord record, RuleSet rules, DayLayoutRules& laidOutBy);
+
+// Whether handing the view's record these rules would lay out a day otherwise while catches are
+// entered, so that the user is asked first.
+bool movesEnteredCatches(const CompetitionView& view, const RuleSet& rules);
 
 using RecordChange = std::function<CompetitionRecord(const CompetitionRecord&)>;
 
@@ -119,6 +125,7 @@ class CompetitionDocument : public QObject {
   std::optional<CompetitionRecord> m_record;
   std::optional<CompetitionRecord> m_base;
   CompetitionResults m_results;
+  DayLayoutRules m_laidOutBy;
   bool m_unsaved = false;
   bool m_saveFailed = false;
   bool m_readOnly = true;

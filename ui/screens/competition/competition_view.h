@@ -2,6 +2,7 @@
 // results, and a change as a function of the old value.
 #pragma once
 
+#include "core/draw/day_layout.h"
 #include "core/model/competition.h"
 #include "core/model/rule_set.h"
 #include "core/scoring/competition_results.h"
@@ -19,6 +20,8 @@ struct CompetitionView {
   const CompetitionResults* results = nullptr;  // the results of record (without days when those fail)
   bool readOnly = false;                        // a viewer: fields take no input, changes are dropped
   bool hasCatches = false;                      // some day holds a fish or a weight
+  // The rule fields the days were last fitted to; null: those of the record's rules.
+  const DayLayoutRules* laidOutBy = nullptr;
 };
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include "core/model/built_in_rule_sets.h"
 #include "core/model/rule_validation.h"
 #include "ui/app/app_services.h"
+#include "ui/screens/competition/competition_document.h"
 #include "ui/screens/rules/rule_set_files.h"
 #include "ui/screens/rules/rules_editor.h"
 #include "ui/screens/common/screen_page.h"
@@ -67,9 +68,7 @@ RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget
   column->addWidget(m_editor);
   column->addStretch(1);
 
-  connect(m_editor, &RulesEditor::rulesEdited, this, [this](const RuleSet& rules) {
-    changeRules([rules](const RuleSet&) { return rules; });
-  });
+  connect(m_editor, &RulesEditor::rulesEdited, this, &RulesTab::editRules);
   connect(m_saveToLibrary, &QPushButton::clicked, this, &RulesTab::saveToLibrary);
   connect(m_export, &QPushButton::clicked, this, &RulesTab::exportRules);
   connect(m_import, &QPushButton::clicked, this, &RulesTab::importRules);
@@ -87,6 +86,7 @@ void RulesTab::setOpenDialog(std::unique_ptr<OpenDialog> dialog) { m_openDialog 
 
 void RulesTab::showRecord(const CompetitionView& view) {
   if (!view.record) return;
+  m_view = view;
   m_rules = view.record->rules;
   m_hasCatches = view.hasCatches;
   m_readOnly = view.readOnly;
@@ -98,6 +98,30 @@ void RulesTab::showRecord(const CompetitionView& view) {
 }
 
 void RulesTab::reset() { setStatus(std::nullopt); }
+
+void RulesTab::editRules(const RuleSet& rules) {
+  auto apply = [rules](const RuleSet&) { return rules; };
+  if (m_readOnly || !movesEnteredCatches(m_view, rules)) {
+    changeRules(apply);
+    return;
+  }
+  const Translate t = services().language().t();
+  ConfirmOptions question;
+  question.title = t(TextKey::rules);
+  question.message = t(TextKey::confirmReplaceRules);
+  question.confirmLabel = t(TextKey::yes);
+  question.danger = true;
+  QPointer<RulesTab> self(this);
+  services().confirmer().ask(question, this, [self, apply](bool yes) {
+    if (!self) return;
+    if (yes) {
+      self->changeRules(apply);
+    } else {
+      // The fields go back to the rules the competition still has.
+      self->m_editor->setRules(self->m_rules);
+    }
+  });
+}
 
 void RulesTab::retranslate() {
   const Translate t = services().language().t();

@@ -43,6 +43,8 @@ private:
 
   void retranslate();
   void refresh();
+  // An edit of the editor; asked first when it would move entered catches to other pegs.
+  void editRules(const RuleSet& rules);
   void setStatus(std::optional<Status> status);
   void saveToLibrary();
   void storeInLibrary(const RuleSet& rules, bool newId);
@@ -52,6 +54,7 @@ private:
   void resetToTemplate();
 
   RuleSet m_rules;
+  CompetitionView m_view;  // valid until the next showRecord
   bool m_hasCatches = false;
   bool m_readOnly = false;
   bool m_shown = false;

@@ -62,7 +62,7 @@ std::vector<std::string> zonesOfDay(const CompetitionDay& day) {
 // What the sub-zone cards were built for.
 struct ScoreCardsTab::Shape {
   int day = 0;
-  std::vector<ScoreCardColumn> columns;
+  std::vector<CatchFieldPair> columns;
   bool showHelper = false;
   bool readOnly = false;
   std::vector<SubZoneCardShape> cards;
@@ -249,7 +249,7 @@ void ScoreCardsTab::renderCards(const CompetitionDay* day) {
   const Translate t = services().language().t();
   Shape shape;
   shape.day = m_day;
-  shape.columns = scoreCardColumns(record.rules, t.language());
+  shape.columns = catchFieldPairs(record.rules, t.language());
   shape.showHelper = !record.rules.handicaps.helperRating.empty();
   shape.readOnly = m_view.readOnly;
 

@@ -99,17 +99,17 @@ void setFontStyle(QWidget* widget, bool italic, bool struck, bool strong = false
 
 }  // namespace
 
-std::vector<ScoreCardColumn> scoreCardColumns(const RuleSet& rules, Language lang) {
+std::vector<CatchFieldPair> catchFieldPairs(const RuleSet& rules, Language lang) {
   const auto& groups = rules.catchRules.groups;
   if (!hasCatchGroups(rules)) {
-    ScoreCardColumn whole;
+    CatchFieldPair whole;
     if (!groups.empty()) {
       whole.id = groups.front().id;
       whole.maxFish = groups.front().maxFish;
     }
     return {whole};
   }
-  std::vector<ScoreCardColumn> columns;
+  std::vector<CatchFieldPair> columns;
   const std::string code = languageCode(lang).toStdString();
   for (const CatchGroup& group : groups)
     columns.push_back({group.id, qs(speciesDisplayName(group.name, code)), group.maxFish});
@@ -136,7 +136,7 @@ struct SubZoneCard::Row {
   QCheckBox* disqualified = nullptr;
 };
 
-SubZoneCard::SubZoneCard(SubZoneCardShape shape, std::vector<ScoreCardColumn> columns, bool showHelper,
+SubZoneCard::SubZoneCard(SubZoneCardShape shape, std::vector<CatchFieldPair> columns, bool showHelper,
                          const Translate& t, SubZoneCardEdits edits, QWidget* parent)
     : Card(parent),
       m_shape(std::move(shape)),
@@ -176,7 +176,7 @@ void SubZoneCard::buildHeader(const Translate& t) {
   const int trailing = firstPair + 2 * static_cast<int>(m_columns.size());
   if (m_columns.size() >= 2) {
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
-      const ScoreCardColumn& column = m_columns[i];
+      const CatchFieldPair& column = m_columns[i];
       QString text = column.name;
       if (column.maxFish) text += QStringLiteral(" (≤ ") + QString::number(*column.maxFish) + QLatin1Char(')');
       QLabel* label = headLabel(text);

@@ -26,16 +26,16 @@ namespace kelvora {
 class NumberInput;
 
 // One pair of fish and weight fields: a score-card column, or the whole catch (empty name).
-struct ScoreCardColumn {
+struct CatchFieldPair {
   std::string id;
   QString name;                 // in the interface language
   std::optional<int> maxFish;  // the bag limit
-  bool operator==(const ScoreCardColumn&) const = default;
+  bool operator==(const CatchFieldPair&) const = default;
 };
 
 // The pairs the rule set's score card has: each column with two or more, else one for the whole
 // catch with the first column's bag limit.
-std::vector<ScoreCardColumn> scoreCardColumns(const RuleSet& rules, Language lang);
+std::vector<CatchFieldPair> catchFieldPairs(const RuleSet& rules, Language lang);
 
 // What a card's rows are built for; a change of any of it rebuilds the card.
 struct ScoreCardRowShape {
@@ -75,7 +75,7 @@ struct SubZoneCardInput {
 class SubZoneCard : public Card {
   Q_OBJECT
 public:
-  SubZoneCard(SubZoneCardShape shape, std::vector<ScoreCardColumn> columns, bool showHelper,
+  SubZoneCard(SubZoneCardShape shape, std::vector<CatchFieldPair> columns, bool showHelper,
               const Translate& t, SubZoneCardEdits edits, QWidget* parent = nullptr);
   ~SubZoneCard() override;
 
@@ -102,7 +102,7 @@ private:
   const Row* findRow(const std::string& entrantId) const;
 
   SubZoneCardShape m_shape;
-  std::vector<ScoreCardColumn> m_columns;
+  std::vector<CatchFieldPair> m_columns;
   bool m_showHelper;
   SubZoneCardEdits m_edits;
   QLabel* m_penaltyNote;

@@ -333,7 +333,8 @@ TEST(CompetitionRules, DaysFollowOnlyValidRules) {
     rules.structure.rotation.assign({0, 1, 2});
     rules.structure.rotation.resize(static_cast<std::size_t>(c.days));
     rules.structure.reserves = c.reserves;
-    const CompetitionRecord next = withRules(record, rules);
+    DayLayoutRules laidOutBy = dayLayoutRules(record.rules);
+    const CompetitionRecord next = withRules(record, rules, laidOutBy);
     EXPECT_EQ(next.rules, rules);
     EXPECT_EQ(next.competition.days.size(), c.dayCount);
   }

@@ -2,19 +2,26 @@
 // export and import through the file helpers, the reset to the template, and its pictures.
 #include "ui/screens/rules/rules_tab.h"
 
+#include "core/draw/day_layout.h"
 #include "core/model/built_in_rule_sets.h"
+#include "core/model/rule_validation.h"
 #include "core/model/rules_file.h"
+#include "data/workbook/workbook_import.h"
 #include "support/memory_record_store.h"
 #include "support/fake_open_dialog.h"
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"
+#include "support/store_records.h"
 #include "support/ui/tab_host.h"
+#include "ui/screens/list/competition_list_entries.h"
 #include "ui/screens/rules/rules_editor.h"
+#include "ui/widgets/number_input.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,6 +209,87 @@ TEST_F(RulesTabTest, IssuesDisableSavingAndShowTheirCount) {
   EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](QLabel* label) {
     return label->isVisible() && label->text().startsWith(QStringLiteral("1 problem(s)"));
   }));
+}
+
+// The federation workbook as imported, catches and its own layout included.
+CompetitionRecord workbookRecord() {
+  QFile file(QStringLiteral(KELVORA_FIXTURES_DIR "/workbook/federation_workbook.xlsx"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return recordFromImport(importTrevanWorkbook(file.readAll()).competition,
+                          QStringLiteral("federation.xlsx"), offeredRuleSets({}), "", "workbook",
+                          "2025-04-14T18:00:00.000Z");
+}
+
+template <class Field>
+Field* editorField(RulesTab& tab, TextKey label) {
+  const QString name = Translate(Language::en)(label);
+  for (Field* field : tab.editor()->findChildren<Field*>())
+    if (field->accessibleName() == name) return field;
+  ADD_FAILURE() << name.toStdString();
+  return nullptr;
+}
+
+// An edit of a field the layout reads asks first when it would move entered catches to other
+// pegs; a refusal leaves the rules and the days as they were and puts the field back.
+TEST(RulesTabLayout, MovingEnteredCatchesIsAskedFirst) {
+  ServicesHarness services;
+  services->language().setLang(Language::en);
+  const CompetitionRecord imported = workbookRecord();
+  TabHost host(imported);
+  RulesTab tab(*services, host.actions());
+  host.attach(&tab);
+  tab.resize(1024, 700);
+  tab.show();
+
+  // The version: nothing asked, the workbook's pegs stay.
+  QLineEdit* version = editorField<QLineEdit>(tab, TextKey::ruleVersion);
+  ASSERT_NE(version, nullptr);
+  version->setFocus();
+  version->end(false);
+  QTest::keyClick(version, Qt::Key_B);
+  version->clearFocus();
+  EXPECT_EQ(host.record.rules.version, imported.rules.version + "b");
+  EXPECT_TRUE(host.record.competition == imported.competition);
+  EXPECT_TRUE(services.confirmer->asked.empty());
+
+  NumberInput* pegs = editorField<NumberInput>(tab, TextKey::maxSubZoneSize);
+  ASSERT_NE(pegs, nullptr);
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "accepted" : "refused");
+    services.confirmer->nextAnswer = yes;
+    pegs->setFocus();
+    pegs->selectAll();
+    QTest::keyClick(pegs, Qt::Key_3);
+    pegs->clearFocus();
+    ASSERT_FALSE(services.confirmer->asked.empty());
+    EXPECT_EQ(services.confirmer->asked.back().message,
+              QStringLiteral("Catches have been entered. Results will be recalculated with the new "
+                             "rules. Continue?"));
+    EXPECT_TRUE(services.confirmer->asked.back().danger);
+    EXPECT_EQ(host.record.rules.structure.maxSubZoneSize, yes ? 3 : 7);
+    EXPECT_EQ(tab.editor()->rules().structure.maxSubZoneSize, yes ? 3 : 7);
+    EXPECT_EQ(pegs->text(), yes ? QStringLiteral("3") : QStringLiteral("7"));
+    EXPECT_EQ(host.record.competition == imported.competition, !yes);
+  }
+}
+
+// A layout field whose change leaves every day's pegs where they were asks nothing.
+TEST(RulesTabLayout, AnEditThatMovesNoCatchAsksNothing) {
+  ServicesHarness services;
+  services->language().setLang(Language::en);
+  CompetitionRecord record = test::laidOutRecord("drawn", 0, {.teams = 6, .days = defaultRuleSet().structure.days});
+  record.competition = relayoutDays(record.rules, record.competition);
+  ASSERT_TRUE(validateRuleSet(record.rules).empty());
+  ASSERT_TRUE(hasCatches(record.competition));
+  TabHost host(record);
+  RulesTab tab(*services, host.actions());
+  host.attach(&tab);
+  RuleSet feeder = record.rules;
+  feeder.structure.draw = DrawMethod::Feeder;
+  Q_EMIT tab.editor()->rulesEdited(feeder);
+  EXPECT_TRUE(services.confirmer->asked.empty());
+  EXPECT_EQ(host.record.rules.structure.drawMethod(), DrawMethod::Feeder);
+  EXPECT_TRUE(host.record.competition == record.competition);
 }
 
 TEST(RulesTabPictures, BothThemesAndLanguages) {

@@ -342,7 +342,7 @@ TEST(ScoreCardColumns, PairsAndTheirNames) {
     SCOPED_TRACE(c.name);
     RuleSet rules = test::bankRules();
     rules.catchRules.groups.resize(static_cast<std::size_t>(c.groups));
-    const auto columns = scoreCardColumns(rules, Language::en);
+    const auto columns = catchFieldPairs(rules, Language::en);
     ASSERT_EQ(columns.size(), c.pairs);
     if (c.groups == 1) {
       EXPECT_EQ(columns[0].maxFish, 10);
