@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     kelvora::AppServices::Options options;
     options.desktopTheme = [] { return kelvora::PortalColorScheme().preferredTheme(); };
     options.applyTheme = [&app](kelvora::Theme theme) { kelvora::applyTheme(app, theme); };
+    options.chooserFolders = std::ref(runtime.chooserFolders());
     kelvora::AppServices services(&runtime.host(), runtime.localStorage(), std::move(options));
     // A restart after an update first writes every waiting edit, so the new process finds them.
     runtime.host().setBeforeRelaunch([&services](auto done) {

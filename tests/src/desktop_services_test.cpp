@@ -1,5 +1,6 @@
 // The real save dialog (offscreen) and the file manager's D-Bus interface, played by this test on
 // the private session bus that scripts/with-keyring starts.
+#include "data/host/key_value_storage.h"
 #include "src/desktop_opener.h"
 #include "src/save_dialog.h"
 
@@ -43,8 +44,11 @@ QFileDialog* openFileDialog() {
 }
 
 // Opens the dialog, lets act answer it, and gives what the dialog reported.
-std::optional<QString> askAndAnswer(const std::function<void(QFileDialog&)>& act) {
-  NativeSaveDialog saveDialog([] { return nullptr; });
+std::optional<QString> askAndAnswer(const std::function<void(QFileDialog&)>& act,
+                                    ChooserFolders* given = nullptr) {
+  MemoryKeyValueStorage storage;
+  ChooserFolders ownFolders(storage);
+  NativeSaveDialog saveDialog(given ? *given : ownFolders, [] { return nullptr; });
   std::optional<std::optional<QString>> answer;
   saveDialog.ask(QStringLiteral("Uitslae Dag 1.pdf"),
                  {QStringLiteral("PDF"), {QStringLiteral("pdf")}},
@@ -71,6 +75,23 @@ TEST(NativeSaveDialog, AnswersThePickedPathOrNullWhenCancelled) {
             }),
             target);
   EXPECT_EQ(askAndAnswer([](QFileDialog& dialog) { dialog.reject(); }), std::nullopt);
+}
+
+TEST(NativeSaveDialog, OpensInTheFolderOfTheLastFileOfItsKind) {
+  QTemporaryDir documents;
+  QTemporaryDir chosen;
+  MemoryKeyValueStorage storage;
+  ChooserFolders folders(storage, {documents.path(), documents.path()});
+  std::vector<QString> openedIn;
+  const auto pick = [&](QFileDialog& dialog) {
+    openedIn.push_back(dialog.directory().absolutePath());
+    dialog.setDirectory(chosen.path());
+    dialog.selectFile(chosen.filePath(QStringLiteral("Uitslae Dag 1.pdf")));
+    static_cast<QDialog&>(dialog).accept();
+  };
+  askAndAnswer(pick, &folders);
+  askAndAnswer(pick, &folders);
+  EXPECT_EQ(openedIn, (std::vector<QString>{documents.path(), chosen.path()}));
 }
 
 TEST(NativeSaveDialog, KeepsItsHistoryInTheTestsOwnFoldersOnly) {

@@ -35,6 +35,9 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_language(m_storage),
       m_guides(m_storage),
       m_files(m_host, std::move(options.downloadFolder)),
+      m_ownChooserFolders(options.chooserFolders ? nullptr
+                                                 : std::make_unique<ChooserFolders>(m_storage)),
+      m_chooserFolders(options.chooserFolders ? options.chooserFolders->get() : *m_ownChooserFolders),
       m_confirmer(std::move(options.confirmer)),
       m_ownConfirmer(!m_confirmer),
       m_reports(options.reports ? std::move(options.reports) : std::function(reportExports)) {

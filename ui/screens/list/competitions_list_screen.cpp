@@ -415,6 +415,7 @@ void CompetitionsListScreen::startImport() {
   if (!m_openDialog) {
     QPointer<CompetitionsListScreen> self(this);
     m_ownOpenDialog = std::make_unique<NativeOpenDialog>(
+        m_services.chooserFolders(),
         [self]() -> QWidget* { return self ? self->window() : nullptr; });
     m_openDialog = m_ownOpenDialog.get();
   }

@@ -36,7 +36,8 @@ QString nameOf(const RuleSet& rules) { return QString::fromStdString(rules.name)
 
 RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget* parent)
     : CompetitionTab(services, std::move(actions), parent),
-      m_openDialog(std::make_unique<NativeOpenDialog>([this] { return window(); })) {
+      m_openDialog(std::make_unique<NativeOpenDialog>(services.chooserFolders(),
+                                                      [this] { return window(); })) {
   // The competition screen scrolls its tabs; the tab is one column.
   QWidget* inner = this;
   auto* column = new QVBoxLayout(inner);
