@@ -3,6 +3,9 @@
 #include "data/host/key_value_storage.h"
 #include "src/desktop_opener.h"
 #include "src/save_dialog.h"
+#include "support/ui/toolkit_words.h"
+#include "ui/texts/text_catalogue.h"
+#include "ui/texts/toolkit_language.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -92,6 +95,16 @@ TEST(NativeSaveDialog, OpensInTheFolderOfTheLastFileOfItsKind) {
   askAndAnswer(pick, &folders);
   askAndAnswer(pick, &folders);
   EXPECT_EQ(openedIn, (std::vector<QString>{documents.path(), chosen.path()}));
+}
+
+TEST(NativeSaveDialog, SpeaksTheInterfaceLanguage) {
+  ToolkitLanguage toolkit(*qApp);
+  toolkit.apply(Language::af);
+  askAndAnswer([](QFileDialog& dialog) {
+    EXPECT_EQ(test::qtEnglishLeft(dialog), QStringList());
+    EXPECT_EQ(dialog.windowTitle(), catalogueText(TextKey::qtSaveAs, Language::af));
+    dialog.reject();
+  });
 }
 
 TEST(NativeSaveDialog, KeepsItsHistoryInTheTestsOwnFoldersOnly) {

@@ -32,7 +32,7 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_syncLoop({*m_store, m_queue, m_http, m_session, m_storage, *m_clock}),
       m_edits(*m_store, m_queue, *m_clock,
               sessionWiring(m_session, [this](int delayMs) { m_syncLoop.scheduleSync(delayMs); })),
-      m_language(m_storage),
+      m_language(m_storage, std::move(options.applyLanguage)),
       m_guides(m_storage),
       m_files(m_host, std::move(options.downloadFolder)),
       m_ownChooserFolders(options.chooserFolders ? nullptr

@@ -56,6 +56,9 @@ class AppServices : public QObject {
     std::function<std::optional<Theme>()> desktopTheme;
     // Paints the theme (at construction and on every change); nothing is painted without one.
     std::function<void(Theme)> applyTheme;
+    // Puts the language into Qt's own widgets (at construction and on every change, before the
+    // screens re-render); they stay as Qt made them without one.
+    std::function<void(Language)> applyLanguage;
     // The host's choosers' folders, which its save dialog uses too; else the services keep their
     // own in the storage.
     std::optional<std::reference_wrapper<ChooserFolders>> chooserFolders;

@@ -133,6 +133,21 @@ const Family kFamilies[] = {
       "syncedAt syncOffline syncPending syncError syncNow onServer onServerHint notUploaded "
       "downloading downloadFailed byUser readOnly "},
     {"Competition screen: saving and reading the record", 2, "saveFailed recordUnreadable "},
+    {"Qt's own texts", 103,
+      "qtUndo qtRedo qtCut qtCopy qtPaste qtDelete qtSelectAll qtSelectAllKey qtStepUp qtStepDown "
+      "qtCopyLink qtScrollHere qtLeftEdge qtTop qtRightEdge qtBottom qtPageLeft qtPageUp "
+      "qtPageRight qtPageDown qtScrollLeft qtScrollUp qtScrollRight qtScrollDown qtSave qtSaveAll "
+      "qtOpen qtYes qtYesToAll qtNo qtNoToAll qtAbort qtRetry qtIgnore qtClose qtCancel qtDiscard "
+      "qtHelp qtApply qtReset qtRestoreDefaults qtSaveKey qtCancelKey qtCloseKey "
+      "qtCloseWithoutSaving qtShowDetails qtHideDetails qtLookIn qtFileName qtFilesOfType qtBack "
+      "qtGoBack qtForward qtGoForward qtParentFolder qtGoToParentFolder qtCreateNewFolder "
+      "qtCreateANewFolder qtListView qtToListView qtDetailView qtToDetailView qtSidebar qtPlaces "
+      "qtFiles qtFindFolder qtSaveAs qtOpenKey qtChoose qtRename qtDeleteKey qtShowHidden "
+      "qtNewFolderKey qtNewFolder qtShowColumn qtRemove qtFolderLabel qtFolders qtAllFiles "
+      "qtAllFilesLower qtReplaceFile qtDeleteProtected qtConfirmDeleteFile qtCannotDeleteFolder "
+      "qtFileNotFound qtFolderNotFound qtRecentPlaces qtMyComputer qtComputer qtName qtSize "
+      "qtType qtKind qtDateModified qtInvalidFileName qtNameCannotBeUsed qtDrive qtFileFolder "
+      "qtFolder qtFile qtFileOfType qtShortcut qtUnknown "},
 };
 
 QStringList splitKeys(const char* keys) {
