@@ -133,6 +133,10 @@ const Family kFamilies[] = {
       "syncedAt syncOffline syncPending syncError syncNow onServer onServerHint notUploaded "
       "downloading downloadFailed byUser readOnly "},
     {"Competition screen: saving and reading the record", 2, "saveFailed recordUnreadable "},
+    {"Errors in the interface language", 12,
+      "workbookNotWorkbook workbookLegacyOrLocked workbookDamaged workbookTooLarge "
+      "workbookSheetMissing workbookUnreadable settingsSaveFailed pdfFailed exportFailed "
+      "librarySaveFailed openSiteFailed publishNotNoted "},
     {"Qt's own texts", 103,
       "qtUndo qtRedo qtCut qtCopy qtPaste qtDelete qtSelectAll qtSelectAllKey qtStepUp qtStepDown "
       "qtCopyLink qtScrollHere qtLeftEdge qtTop qtRightEdge qtBottom qtPageLeft qtPageUp "
@@ -220,13 +224,16 @@ TEST(TextCatalogue, PdfColumnHeadsKeepOneLineBreak) {
 }
 
 TEST(TextCatalogue, WorkbookErrorsNameTheirTextsAndLimit) {
-  const QString key = WorkbookError(WorkbookError::Kind::TooManyPegs, "").textKey();
-  const auto found = findTextKey(key);
-  ASSERT_TRUE(found.has_value()) << key.toStdString();
-  for (Language lang : {Language::af, Language::en}) {
-    EXPECT_TRUE(catalogueText(*found, lang).contains(QString::number(kMaxWorkbookPegsPerDay)));
+  using Kind = WorkbookError::Kind;
+  for (const Kind kind : {Kind::NotWorkbook, Kind::LegacyOrLocked, Kind::Damaged, Kind::TooLarge,
+                          Kind::SheetMissing, Kind::TooManyPegs, Kind::Unreadable}) {
+    const QString key = WorkbookError(kind, "").textKey();
+    EXPECT_TRUE(findTextKey(key).has_value()) << key.toStdString();
   }
-  EXPECT_TRUE(WorkbookError(WorkbookError::Kind::Damaged, "").textKey().isEmpty());
+  for (Language lang : {Language::af, Language::en}) {
+    EXPECT_TRUE(catalogueText(TextKey::workbookTooManyPegs, lang)
+                    .contains(QString::number(kMaxWorkbookPegsPerDay)));
+  }
 }
 
 TEST(TextCatalogue, UnknownNamesAreNotKeys) {

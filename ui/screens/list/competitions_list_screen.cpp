@@ -436,7 +436,8 @@ void CompetitionsListScreen::importFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     WorkbookLoad failed;
-    failed.error = file.errorString();
+    failed.failure = WorkbookError(WorkbookError::Kind::Unreadable, "The file could not be opened.",
+                                   fileName, file.errorString());
     importLoaded(failed, fileName);
     return;
   }
@@ -452,7 +453,10 @@ void CompetitionsListScreen::importLoaded(const WorkbookLoad& load, const QStrin
   const Translate t = m_services.language().t();
   const QString failedText = t(TextKey::importFailed) + QStringLiteral(": ");
   if (!load.imported) {
-    setError(failedText + (load.errorKey.isEmpty() ? load.error : t(QStringView(load.errorKey))));
+    const WorkbookError& failure = *load.failure;
+    setError(failedText +
+             withDetail(t(QStringView(failure.textKey()), {{"name", failure.subject()}}),
+                        failure.detail()));
     finishImport();
     return;
   }
