@@ -133,10 +133,11 @@ const Family kFamilies[] = {
       "syncedAt syncOffline syncPending syncError syncNow onServer onServerHint notUploaded "
       "downloading downloadFailed byUser readOnly "},
     {"Competition screen: saving and reading the record", 2, "saveFailed recordUnreadable "},
-    {"Errors in the interface language", 12,
+    {"Errors in the interface language", 19,
       "workbookNotWorkbook workbookLegacyOrLocked workbookDamaged workbookTooLarge "
-      "workbookSheetMissing workbookUnreadable settingsSaveFailed pdfFailed exportFailed "
-      "librarySaveFailed openSiteFailed publishNotNoted "},
+      "workbookSheetMissing workbookUnreadable siteNotHttps siteAddressInvalid publishOtherSite "
+      "publishNotKelvora syncFailedBecause loginNotRemembered closeNotice settingsSaveFailed "
+      "pdfFailed exportFailed librarySaveFailed openSiteFailed publishNotNoted "},
     {"Qt's own texts", 103,
       "qtUndo qtRedo qtCut qtCopy qtPaste qtDelete qtSelectAll qtSelectAllKey qtStepUp qtStepDown "
       "qtCopyLink qtScrollHere qtLeftEdge qtTop qtRightEdge qtBottom qtPageLeft qtPageUp "

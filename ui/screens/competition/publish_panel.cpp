@@ -167,7 +167,7 @@ void PublishPanel::recordPublish(AppServices& services, QPointer<PublishPanel> p
 
 PublishPanel::Message PublishPanel::errorMessage(const PublishError& error) {
   return Message{publishErrorTextKey(error.key),
-                 error.key == PublishErrorKey::Server ? error.message : QString(), true};
+                 publishErrorShowsMessage(error.key) ? error.message : QString(), true};
 }
 
 void PublishPanel::finish(std::optional<Message> message) {

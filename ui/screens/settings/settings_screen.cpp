@@ -176,7 +176,7 @@ void SettingsScreen::testConnection() {
                             const PublishError& error = answer.error();
                             self->m_outcome = TestOutcome{
                                 false, publishErrorTextKey(error.key),
-                                error.key == PublishErrorKey::Server ? error.message : QString()};
+                                publishErrorShowsMessage(error.key) ? error.message : QString()};
                           }
                           self->retranslate();
                         });
