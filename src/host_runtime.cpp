@@ -1,5 +1,6 @@
 #include "src/host_runtime.h"
 
+#include "data/host/chooser_folders.h"
 #include "data/store/migrations.h"
 #include "src/credential_store.h"
 #include "src/desktop_opener.h"
@@ -51,10 +52,10 @@ HostRuntime::HostRuntime(Options options) {
   const MigrationList migrations = databaseMigrations();
 
   // 2. The services in their order: updates, restart, files (the host writes them itself),
-  //    dialogs, the database with its migrations, the opener, then the credential store.
+  //    dialogs (the save dialog once the local storage that remembers its folders is open), the
+  //    database with its migrations, the opener, then the credential store.
   m_updater = std::make_unique<Updater>();
   m_process = std::make_unique<SystemProcessControl>();
-  m_saveDialog = std::make_unique<NativeSaveDialog>(options.dialogParent);
   m_sql = std::make_unique<SqlService>();
   m_sql->registerDatabase(QString::fromLatin1(kDatabaseId), migrations);
   m_opener = std::make_unique<SystemOpener>();
@@ -63,6 +64,10 @@ HostRuntime::HostRuntime(Options options) {
   // 3. The configuration and permission tables, once.
   m_tables = buildStartupTables();
   m_folders = options.folders ? *options.folders : appFoldersFor(m_tables.config.identifier);
+  m_localStorage = std::make_unique<FileKeyValueStorage>(
+      m_folders.config + QLatin1Char('/') + QString::fromLatin1(kLocalStorageFileName));
+  m_chooserFolders = std::make_unique<ChooserFolders>(*m_localStorage);
+  m_saveDialog = std::make_unique<NativeSaveDialog>(*m_chooserFolders, options.dialogParent);
   m_sql->setFolder(m_folders.config);
   if (options.credentialService.isEmpty()) credentials->setService(m_tables.config.identifier);
   m_credentials = std::move(credentials);
@@ -89,8 +94,6 @@ HostRuntime::HostRuntime(Options options) {
   services.updater = m_updater.get();
   m_host = std::make_unique<NativeHost>(PermissionGuard(m_tables.capability, m_folders),
                                         m_tables.config.version, services);
-  m_localStorage = std::make_unique<FileKeyValueStorage>(
-      m_folders.config + QLatin1Char('/') + QString::fromLatin1(kLocalStorageFileName));
 }
 
 HostRuntime::~HostRuntime() = default;

@@ -17,6 +17,7 @@
 
 namespace kelvora {
 
+class ChooserFolders;
 class CredentialStore;
 class NativeHost;
 class SaveDialog;
@@ -66,10 +67,14 @@ class HostRuntime {
   const AppFolders& folders() const { return m_folders; }
   NativeHost& host() { return *m_host; }
   KeyValueStorage& localStorage() { return *m_localStorage; }
+  // Where the choosers open, kept in the local storage; the save dialog uses it too.
+  ChooserFolders& chooserFolders() { return *m_chooserFolders; }
 
  private:
   std::unique_ptr<Updater> m_updater;
   std::unique_ptr<SystemProcessControl> m_process;
+  std::unique_ptr<FileKeyValueStorage> m_localStorage;
+  std::unique_ptr<ChooserFolders> m_chooserFolders;  // in the local storage
   std::unique_ptr<SaveDialog> m_saveDialog;
   std::unique_ptr<SqlService> m_sql;
   std::unique_ptr<SystemOpener> m_opener;
@@ -77,7 +82,6 @@ class HostRuntime {
   StartupTables m_tables;
   AppFolders m_folders;
   std::unique_ptr<NativeHost> m_host;
-  std::unique_ptr<FileKeyValueStorage> m_localStorage;
 };
 
 }  // namespace kelvora

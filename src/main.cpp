@@ -7,6 +7,7 @@
 #include "ui/app/app_services.h"
 #include "ui/frame/main_window.h"
 #include "ui/frame/smoke_check.h"
+#include "ui/texts/toolkit_language.h"
 #include "ui/widgets/color_scheme.h"
 #include "ui/widgets/theme.h"
 
@@ -40,12 +41,18 @@ int main(int argc, char** argv) {
       }
     }
     kelvora::installInterFont(app);
+    kelvora::ToolkitLanguage toolkitLanguage(app);
 
     // The services make the store, then paint the theme (the stored choice, else the desktop's
-    // preference), then read the language; the session is restored by start().
+    // preference), then read the language and hand it to Qt's own widgets; the session is
+    // restored by start().
     kelvora::AppServices::Options options;
     options.desktopTheme = [] { return kelvora::PortalColorScheme().preferredTheme(); };
     options.applyTheme = [&app](kelvora::Theme theme) { kelvora::applyTheme(app, theme); };
+    options.chooserFolders = std::ref(runtime.chooserFolders());
+    options.applyLanguage = [&toolkitLanguage](kelvora::Language lang) {
+      toolkitLanguage.apply(lang);
+    };
     kelvora::AppServices services(&runtime.host(), runtime.localStorage(), std::move(options));
     // A restart after an update first writes every waiting edit, so the new process finds them.
     runtime.host().setBeforeRelaunch([&services](auto done) {

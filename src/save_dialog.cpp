@@ -1,8 +1,8 @@
 #include "src/save_dialog.h"
 
+#include "data/host/chooser_sizes.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kelvora {
 
@@ -13,9 +13,8 @@ QString nameFilterText(const FileFilter& filter) {
   return QStringLiteral("%1 (%2)").arg(filter.name, patterns.join(QLatin1Char(' ')));
 }
 
-NativeSaveDialog::NativeSaveDialog(std::function<QWidget*()> parent)
-    : m_parent(std::move(parent)),
-      m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) {}
+NativeSaveDialog::NativeSaveDialog(ChooserFolders& folders, std::function<QWidget*()> parent)
+    : m_folders(folders), m_parent(std::move(parent)) {}
 
 void NativeSaveDialog::ask(const QString& fileName, const FileFilter& filter,
                            std::function<void(std::optional<QString>)> done) {
@@ -23,19 +22,15 @@ void NativeSaveDialog::ask(const QString& fileName, const FileFilter& filter,
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setDirectory(m_lastFolder);
+  dialog->setProxyModel(new ChooserSizes(dialog));
+  dialog->setDirectory(m_folders.startFolder(filter));
   dialog->setNameFilter(nameFilterText(filter));
   if (!filter.extensions.isEmpty()) dialog->setDefaultSuffix(filter.extensions.front());
   dialog->selectFile(fileName);
   QObject::connect(dialog, &QFileDialog::finished, dialog,
-                   [this, dialog, done = std::move(done)](int result) {
-                     const QStringList chosen = dialog->selectedFiles();
-                     if (result != QDialog::Accepted || chosen.isEmpty()) {
-                       done(std::nullopt);
-                       return;
-                     }
-                     m_lastFolder = QFileInfo(chosen.front()).absolutePath();
-                     done(QFileInfo(chosen.front()).absoluteFilePath());
+                   [&folders = m_folders, dialog, filter, done = std::move(done)](int result) {
+                     done(folders.answer(filter, result == QDialog::Accepted,
+                                         dialog->selectedFiles()));
                    });
   dialog->open();
 }

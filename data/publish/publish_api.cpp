@@ -33,10 +33,23 @@ QString publishErrorTextKey(PublishErrorKey key) {
       return QStringLiteral("publishOffline");
     case PublishErrorKey::BadToken:
       return QStringLiteral("publishBadToken");
+    case PublishErrorKey::NotHttps:
+      return QStringLiteral("siteNotHttps");
+    case PublishErrorKey::BadAddress:
+      return QStringLiteral("siteAddressInvalid");
+    case PublishErrorKey::OtherSite:
+      return QStringLiteral("publishOtherSite");
+    case PublishErrorKey::NotKelvora:
+      return QStringLiteral("publishNotKelvora");
     case PublishErrorKey::Server:
       break;
   }
   return QStringLiteral("publishServer");
+}
+
+bool publishErrorShowsMessage(PublishErrorKey key) {
+  return key == PublishErrorKey::Server || key == PublishErrorKey::NotKelvora ||
+         key == PublishErrorKey::OtherSite;
 }
 
 PublishError::PublishError(PublishErrorKey errorKey, QString text)
@@ -54,17 +67,22 @@ PublishResult<HttpHeader> publishAuthHeader(const PublishSettings& settings,
                                             const std::optional<Session>& session) {
   const QString token = settings.token.trimmed();
   if (!token.isEmpty()) return HttpHeader{"X-Kelvora-Token", token.toUtf8()};
-  if (session && !session->token.isEmpty() && sameServer(settings.siteUrl, session->site)) {
-    return HttpHeader{"X-Kelvora-Session", session->token.toUtf8()};
+  if (!session || session->token.isEmpty()) return PublishError(PublishErrorKey::NoToken);
+  if (!sameServer(settings.siteUrl, session->site)) {
+    return PublishError(PublishErrorKey::OtherSite, session->site);
   }
-  return PublishError(PublishErrorKey::NoToken);
+  return HttpHeader{"X-Kelvora-Session", session->token.toUtf8()};
 }
 
 void publishRequest(HttpClient& client, const PublishSettings& settings,
                     const std::optional<Session>& session, const QByteArray& method,
                     const std::optional<QByteArray>& body, const QString& query,
                     PublishCallback<Json> done) {
-  PublishResult<HttpHeader> auth = publishAuthHeader(settings, session);
+  const AddressRefusal refusal = secretAddressRefusal(QUrl(publishEndpoint(settings)));
+  PublishResult<HttpHeader> auth =
+      refusal == AddressRefusal::notHttps       ? PublishError(PublishErrorKey::NotHttps)
+      : refusal == AddressRefusal::notAnAddress ? PublishError(PublishErrorKey::BadAddress)
+                                                : publishAuthHeader(settings, session);
   if (!auth.ok()) {
     // Answer after the call returns, as every network answer does.
     QMetaObject::invokeMethod(
@@ -84,8 +102,11 @@ void publishRequest(HttpClient& client, const PublishSettings& settings,
       return;
     }
     const int status = *outcome.status;
+    const bool serverFailed = status >= 500 || answer.isRefused();
     if (status == 401 || status == 403) {
       done(PublishError(PublishErrorKey::BadToken));
+    } else if (!answer.isObject() && !serverFailed) {
+      done(PublishError(PublishErrorKey::NotKelvora, QStringLiteral("HTTP %1").arg(status)));
     } else if (status < 200 || status > 299 || !answer.isOk()) {
       done(PublishError(PublishErrorKey::Server, answer.failureText(status)));
     } else {

@@ -58,14 +58,20 @@ QString apiErrorKindName(ApiErrorKind kind) {
       return QStringLiteral("forbidden");
     case ApiErrorKind::TooMany:
       return QStringLiteral("tooMany");
+    case ApiErrorKind::NotHttps:
+      return QStringLiteral("notHttps");
+    case ApiErrorKind::BadAddress:
+      return QStringLiteral("badAddress");
     case ApiErrorKind::Server:
       break;
   }
   return QStringLiteral("server");
 }
 
-ApiError::ApiError(ApiErrorKind errorKind, QString text)
-    : kind(errorKind), message(text.isEmpty() ? apiErrorKindName(errorKind) : std::move(text)) {}
+ApiError::ApiError(ApiErrorKind errorKind, QString text, bool serverText)
+    : kind(errorKind),
+      message(text.isEmpty() ? apiErrorKindName(errorKind) : text),
+      fromServer(serverText && !text.isEmpty()) {}
 
 QString apiAddress(const QString& site, const QString& endpoint) {
   return withoutTrailingSlashes(site) + QStringLiteral("/api/v1/") + endpoint;
@@ -82,6 +88,12 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
   // Every call carries the session token, or the password when it logs in.
   call.secret = true;
   client.sendReadingJson(call, [done = std::move(done)](HttpOutcome outcome, JsonAnswer answer) {
+    if (outcome.refusedAddress != AddressRefusal::none) {
+      done(ApiError(outcome.refusedAddress == AddressRefusal::notHttps ? ApiErrorKind::NotHttps
+                                                                       : ApiErrorKind::BadAddress,
+                    outcome.transportError));
+      return;
+    }
     if (!outcome.status) {
       done(ApiError(ApiErrorKind::Offline, outcome.transportError));
       return;
@@ -90,13 +102,15 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
     auto failWith = [&](ApiErrorKind kind) {
       const auto error = answer.object().find("error");
       const bool hasText = error != answer.object().end() && error->is_string();
-      done(ApiError(kind, hasText ? QString::fromStdString(error->get<std::string>()) : QString()));
+      done(ApiError(kind, hasText ? QString::fromStdString(error->get<std::string>()) : QString(),
+                    hasText));
     };
     if (status == 401) return failWith(ApiErrorKind::Auth);
     if (status == 403) return failWith(ApiErrorKind::Forbidden);
     if (status == 429) return failWith(ApiErrorKind::TooMany);
     if (status < 200 || status > 299 || !answer.isOk()) {
-      done(ApiError(ApiErrorKind::Server, answer.failureText(status)));
+      done(ApiError(ApiErrorKind::Server, answer.failureText(status),
+                    answer.serverError(status).has_value()));
       return;
     }
     done(answer.takeObject());

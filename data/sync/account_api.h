@@ -46,7 +46,8 @@ QString apiAddress(const QString& site, const QString& endpoint);
 // Sends one request (with X-Kelvora-Session only for a non-empty token) and gives the answer's
 // JSON object, or the error: 401 auth, 403 forbidden, 429 tooMany, any other status outside
 // 200-299 or an `ok` that is not true server, no answer offline. Since every call carries the
-// token or the password, a site that is not https (or this computer) is offline: nothing is sent.
+// token or the password, nothing is sent to a plain http site elsewhere (notHttps) nor to what is
+// no web address (badAddress).
 void apiRequest(HttpClient& client, const QString& site, const QString& endpoint,
                 const ApiRequestOptions& options, const QString& token, ApiCallback<Json> done);
 

@@ -7,17 +7,20 @@
 
 namespace kelvora {
 
-enum class ApiErrorKind { Offline, Auth, Forbidden, TooMany, Server };
+// NotHttps and BadAddress: nothing was sent, since the site's address would have carried the
+// password or token in the clear (plain http to another computer) or is no web address at all.
+enum class ApiErrorKind { Offline, Auth, Forbidden, TooMany, Server, NotHttps, BadAddress };
 
-// "offline", "auth", "forbidden", "tooMany", "server".
+// "offline", "auth", "forbidden", "tooMany", "server", "notHttps", "badAddress".
 QString apiErrorKindName(ApiErrorKind kind);
 
 struct ApiError {
   ApiErrorKind kind = ApiErrorKind::Server;
   QString message;  // the kind's own name when nothing more is known
+  bool fromServer = false;  // message is the server's own `error` text
 
   ApiError() = default;
-  ApiError(ApiErrorKind errorKind, QString text = {});
+  ApiError(ApiErrorKind errorKind, QString text = {}, bool serverText = false);
 };
 
 template <typename T>

@@ -35,14 +35,15 @@ QString tooLargeText(qint64 maxBytes) {
 
 }  // namespace
 
-bool maySendSecretsTo(const QUrl& address) {
-  if (!address.isValid() || address.host().isEmpty()) return false;
+AddressRefusal secretAddressRefusal(const QUrl& address) {
   const QString scheme = address.scheme().toLower();
-  if (scheme == QLatin1String("https")) return true;
-  if (scheme != QLatin1String("http")) return false;
+  const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
+  if (!address.isValid() || address.host().isEmpty() || !web) return AddressRefusal::notAnAddress;
+  if (scheme == QLatin1String("https")) return AddressRefusal::none;
   const QString host = address.host();
-  return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-         QHostAddress(host).isLoopback();
+  const bool thisComputer = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+                            QHostAddress(host).isLoopback();
+  return thisComputer ? AddressRefusal::none : AddressRefusal::notHttps;
 }
 
 HttpClient::HttpClient(Clock& clock, QObject* parent)
@@ -50,8 +51,10 @@ HttpClient::HttpClient(Clock& clock, QObject* parent)
 
 void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> done) {
   const QUrl address(call.url);
-  if (call.secret && !maySendSecretsTo(address)) {
+  const AddressRefusal refusal = call.secret ? secretAddressRefusal(address) : AddressRefusal::none;
+  if (refusal != AddressRefusal::none) {
     HttpOutcome refused;
+    refused.refusedAddress = refusal;
     refused.transportError =
         QStringLiteral("Passwords and tokens are sent only over https, or to this computer.");
     // Answer after the call returns, as every network answer does.
@@ -169,7 +172,10 @@ JsonAnswer::JsonAnswer(const HttpOutcome& outcome)
   }
   try {
     Json parsed = parseJson(text);
-    if (parsed.is_object()) m_object = std::move(parsed);
+    if (parsed.is_object()) {
+      m_object = std::move(parsed);
+      m_isObject = true;
+    }
   } catch (const JsonError&) {
   }
 }
@@ -180,14 +186,19 @@ bool JsonAnswer::isOk() const {
   return it != m_object.end() && it->is_boolean() && it->get<bool>();
 }
 
-QString JsonAnswer::failureText(int status) const {
-  if (!m_refusal.isEmpty()) return m_refusal;
+std::optional<QString> JsonAnswer::serverError(int status) const {
   const bool redirect = status >= 300 && status < 400;
   const auto it = m_object.find("error");
-  if (!redirect && it != m_object.end() && it->is_string() && !it->get<std::string>().empty()) {
-    return QString::fromStdString(it->get<std::string>());
+  if (!m_refusal.isEmpty() || redirect || it == m_object.end() || !it->is_string() ||
+      it->get<std::string>().empty()) {
+    return std::nullopt;
   }
-  return QStringLiteral("HTTP %1").arg(status);
+  return QString::fromStdString(it->get<std::string>());
+}
+
+QString JsonAnswer::failureText(int status) const {
+  if (!m_refusal.isEmpty()) return m_refusal;
+  return serverError(status).value_or(QStringLiteral("HTTP %1").arg(status));
 }
 
 }  // namespace kelvora

@@ -35,17 +35,23 @@ struct HttpCall {
   bool secret = false;
 };
 
+// Why a password or a token may not go to an address: it is plain http to another computer, or
+// it is no usable web address at all (no host, another scheme, none).
+enum class AddressRefusal { none, notHttps, notAnAddress };
+
 // An answer (a status and the body as far as it came) or a transport failure with its text.
 struct HttpOutcome {
   std::optional<int> status;  // none: the request could not be sent or no answer came
   QByteArray body;
   QString transportError;
   QString refusal;  // set, and the body empty, when the answer grew beyond the size limit
+  // Set when a call carrying a secret was not sent because of its address.
+  AddressRefusal refusedAddress = AddressRefusal::none;
 };
 
 // Whether a request to the address may carry a password or a token: https anywhere, plain http
 // only to a loopback address.
-bool maySendSecretsTo(const QUrl& address);
+AddressRefusal secretAddressRefusal(const QUrl& address);
 
 class JsonAnswer;
 
@@ -98,7 +104,13 @@ class JsonAnswer {
 
   const Json& object() const { return m_object; }
   Json takeObject() { return std::move(m_object); }
+  // The body was read as a JSON object, as every answer of the makers' API is.
+  bool isObject() const { return m_isObject; }
+  // Too large, too wide or too deep to read.
+  bool isRefused() const { return !m_refusal.isEmpty(); }
   bool isOk() const;  // `ok` is true, and the body was not refused
+  // The body's non-empty `error`, where the server's words are believed (not for a redirect).
+  std::optional<QString> serverError(int status) const;
   // The failure text for a status: why the body was refused, else the body's non-empty `error`,
   // else "HTTP <status>". A redirect is never our API's answer, so its body is not believed.
   QString failureText(int status) const;
@@ -106,6 +118,7 @@ class JsonAnswer {
  private:
   Json m_object;
   QString m_refusal;
+  bool m_isObject = false;
 };
 
 }  // namespace kelvora

@@ -86,9 +86,13 @@ void SessionState::restore(std::function<void()> done) {
 void SessionState::setSession(std::optional<Session> session, HostCallback<HostDone> done) {
   m_session = std::move(session);
   ++m_generation;
-  saveSession(m_host, m_storage, m_session, [done = std::move(done)](HostResult<HostDone> saved) {
-    if (done) done(std::move(saved));
-  });
+  QPointer<SessionState> self(this);
+  const bool remembering = m_session.has_value();
+  saveSession(m_host, m_storage, m_session,
+              [self, remembering, done = std::move(done)](HostResult<HostDone> saved) {
+                if (self && remembering && !saved.ok()) Q_EMIT self->notRemembered(saved.error());
+                if (done) done(std::move(saved));
+              });
   Q_EMIT sessionChanged();
   if (m_session && m_scheduleSync) m_scheduleSync(0);
 }

@@ -82,6 +82,9 @@ class SessionState : public QObject {
 
  Q_SIGNALS:
   void sessionChanged();
+  // A session stays current but could not be stored (the credential store refused its token),
+  // so the next start will not find it; detail is the store's own words.
+  void notRemembered(const QString& detail);
 
  private:
   Host* m_host;

@@ -238,6 +238,7 @@ void SyncLoop::finishRun(std::shared_ptr<Run> run, std::optional<SyncError> fail
     SyncStatusPatch loggedOut;
     loggedOut.state = SyncState::Idle;
     loggedOut.error = std::optional<QString>();
+    loggedOut.errorKind = std::optional<ApiErrorKind>();
     m_status.setSyncStatus(loggedOut);
     return endRun();
   }
@@ -252,12 +253,15 @@ void SyncLoop::finishRun(std::shared_ptr<Run> run, std::optional<SyncError> fail
       patch.state = SyncState::Idle;
       patch.lastSync = QString::fromStdString(self->m_parts.clock.nowIso());
       patch.error = std::optional<QString>();
+      patch.errorKind = std::optional<ApiErrorKind>();
     } else if (failure->isApi(ApiErrorKind::Offline)) {
       patch.state = SyncState::Offline;
       patch.error = std::optional<QString>();
+      patch.errorKind = std::optional<ApiErrorKind>();
     } else {
       patch.state = SyncState::Error;
       patch.error = failure->message;
+      patch.errorKind = failure->apiKind;
     }
     self->m_status.setSyncStatus(patch);
     self->endRun();

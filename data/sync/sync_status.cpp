@@ -24,6 +24,7 @@ void SyncStatusModel::setSyncStatus(const SyncStatusPatch& patch) {
   if (patch.pending) m_status.pending = *patch.pending;
   if (patch.lastSync) m_status.lastSync = *patch.lastSync;
   if (patch.error) m_status.error = *patch.error;
+  if (patch.errorKind) m_status.errorKind = *patch.errorKind;
   Q_EMIT changed(m_status);
 }
 

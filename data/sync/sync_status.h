@@ -2,6 +2,8 @@
 // be uploaded, and the notices through which screens learn that stored data changed under them.
 #pragma once
 
+#include "data/sync/api_error.h"
+
 #include <QObject>
 #include <QString>
 
@@ -22,6 +24,8 @@ struct SyncStatus {
   int pending = 0;                 // competitions with changes not yet on the server
   std::optional<QString> lastSync;  // ISO time of the last successful run
   std::optional<QString> error;     // message of the last failed run
+  // The kind of the server call that failed it; none when it failed on this computer.
+  std::optional<ApiErrorKind> errorKind;
   bool operator==(const SyncStatus&) const = default;
 };
 
@@ -31,6 +35,7 @@ struct SyncStatusPatch {
   std::optional<int> pending;
   std::optional<std::optional<QString>> lastSync;
   std::optional<std::optional<QString>> error;
+  std::optional<std::optional<ApiErrorKind>> errorKind;
 };
 
 // The one status of a run of the application.

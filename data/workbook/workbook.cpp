@@ -10,11 +10,30 @@
 
 namespace kelvora {
 
-WorkbookError::WorkbookError(Kind kind, const std::string& message)
-    : std::runtime_error(message), m_kind(kind) {}
+WorkbookError::WorkbookError(Kind kind, const std::string& message, QString subject, QString detail)
+    : std::runtime_error(message),
+      m_kind(kind),
+      m_subject(std::move(subject)),
+      m_detail(std::move(detail)) {}
 
 QString WorkbookError::textKey() const {
-  return m_kind == Kind::TooManyPegs ? QStringLiteral("workbookTooManyPegs") : QString();
+  switch (m_kind) {
+    case Kind::NotWorkbook:
+      return QStringLiteral("workbookNotWorkbook");
+    case Kind::LegacyOrLocked:
+      return QStringLiteral("workbookLegacyOrLocked");
+    case Kind::Damaged:
+      return QStringLiteral("workbookDamaged");
+    case Kind::TooLarge:
+      return QStringLiteral("workbookTooLarge");
+    case Kind::SheetMissing:
+      return QStringLiteral("workbookSheetMissing");
+    case Kind::TooManyPegs:
+      return QStringLiteral("workbookTooManyPegs");
+    case Kind::Unreadable:
+      break;
+  }
+  return QStringLiteral("workbookUnreadable");
 }
 
 namespace {
@@ -100,8 +119,9 @@ const Relationship* findRelationship(const std::vector<Relationship>& relationsh
 QByteArray readReferencedPart(const ZipPackage& zip, const QString& partName) {
   auto xml = zip.read(partName);
   if (!xml) {
-    throw WorkbookError(WorkbookError::Kind::Damaged, "The workbook is damaged: its part " +
-                                                          partName.toStdString() + " is missing.");
+    throw WorkbookError(
+        WorkbookError::Kind::Damaged,
+        "The workbook is damaged: its part " + partName.toStdString() + " is missing.", partName);
   }
   return *std::move(xml);
 }
@@ -261,7 +281,8 @@ std::optional<Sheet> Workbook::sheet(const QString& name) const {
   if (found->part.isEmpty()) {
     throw WorkbookError(
         WorkbookError::Kind::Damaged,
-        "The workbook is damaged: it names no part for the sheet " + name.toStdString() + ".");
+        "The workbook is damaged: it names no part for the sheet " + name.toStdString() + ".",
+        name);
   }
   if (!found->holdsCells) return Sheet(name, std::make_shared<Sheet::Data>());
   const ZipPackage zip(m_data->bytes, m_data->limits.maxPartBytes);

@@ -24,7 +24,8 @@ struct CellDate {
 // without a cached result read as empty; a formula otherwise reads as its cached result.
 using CellValue = std::variant<std::monostate, double, QString, bool, CellDate>;
 
-// Why a workbook could not be read; what() is a sentence to show to the user.
+// Why a workbook could not be read. what() is an English sentence for logs and tests; the user
+// reads the catalogue text of textKey() with {name} = subject(), followed by detail() when set.
 class WorkbookError : public std::runtime_error {
  public:
   enum class Kind {
@@ -34,16 +35,21 @@ class WorkbookError : public std::runtime_error {
     TooLarge,        // a part unpacks beyond the size limit
     SheetMissing,    // a sheet the import needs is not in the workbook
     TooManyPegs,     // a score card lays out more pegs than any competition has
+    Unreadable,      // the file itself could not be read, or reading it ran out of memory
   };
-  WorkbookError(Kind kind, const std::string& message);
+  // subject: the part or sheet the error names; detail: the words of the library or system that
+  // failed (the zip or XML reader, the file system), for whoever looks into it.
+  WorkbookError(Kind kind, const std::string& message, QString subject = {}, QString detail = {});
   Kind kind() const { return m_kind; }
   QString message() const { return QString::fromUtf8(what()); }
-  // The catalogue key of the message in the user's language, where the error has one; else empty
-  // and message() is shown as it is.
   QString textKey() const;
+  const QString& subject() const { return m_subject; }
+  const QString& detail() const { return m_detail; }
 
  private:
   Kind m_kind;
+  QString m_subject;
+  QString m_detail;
 };
 
 struct WorkbookLimits {

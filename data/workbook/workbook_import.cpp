@@ -184,7 +184,8 @@ std::vector<std::vector<LayoutRow>> layoutRuns(const Sheet& sheet) {
       throw WorkbookError(WorkbookError::Kind::TooManyPegs,
                           "The score card \"" + utf8(sheet.name()) + "\" lays out more than " +
                               std::to_string(kMaxWorkbookPegsPerDay) +
-                              " pegs; no competition is that large.");
+                              " pegs; no competition is that large.",
+                          sheet.name());
     }
     if (!inRun) runs.emplace_back();
     inRun = true;
@@ -381,7 +382,7 @@ void setSubstitutes(Competition& competition) {
 
 [[noreturn]] void sheetMissing(const QString& name) {
   throw WorkbookError(WorkbookError::Kind::SheetMissing,
-                      "Werkblad ontbreek / sheet missing: " + utf8(name));
+                      "Werkblad ontbreek / sheet missing: " + utf8(name), name);
 }
 
 }  // namespace

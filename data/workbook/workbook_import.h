@@ -84,11 +84,10 @@ const std::array<QString, 7>& requiredWorkbookSheets();
 WorkbookImport importTrevanWorkbook(const Workbook& workbook);
 WorkbookImport importTrevanWorkbook(const QByteArray& bytes);
 
-// The outcome of loadTrevanWorkbook: the import, or the message to show.
+// The outcome of loadTrevanWorkbook: the import, or why there is none.
 struct WorkbookLoad {
   std::optional<WorkbookImport> imported;
-  QString error;     // set when imported is empty
-  QString errorKey;  // the catalogue key to show instead of error, when the error has one
+  std::optional<WorkbookError> failure;  // set when imported is empty
 };
 
 // importTrevanWorkbook on a worker thread of `pool` (the global pool when null), so the window

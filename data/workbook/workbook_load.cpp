@@ -20,12 +20,14 @@ QFuture<WorkbookLoad> loadTrevanWorkbook(QByteArray bytes, QThreadPool* pool) {
     try {
       load.imported = importTrevanWorkbook(bytes);
     } catch (const WorkbookError& error) {
-      load.error = error.message();
-      load.errorKey = error.textKey();
+      load.failure = error;
     } catch (const std::bad_alloc&) {
-      load.error = QStringLiteral("The workbook is too large to read.");
-    } catch (const std::exception&) {
-      load.error = QStringLiteral("The workbook could not be read.");
+      load.failure =
+          WorkbookError(WorkbookError::Kind::Unreadable, "The workbook is too large to read.");
+    } catch (const std::exception& error) {
+      load.failure =
+          WorkbookError(WorkbookError::Kind::Unreadable, "The workbook could not be read.", {},
+                        QString::fromUtf8(error.what()));
     }
     promise->addResult(std::move(load));
     promise->finish();

@@ -48,16 +48,18 @@ XmlPart::XmlPart(const QByteArray& data, QString partName)
   if (hasCrowdedElement(data)) fail("holds an element with too many attributes");
 }
 
-void XmlPart::fail(const std::string& problem) const {
+void XmlPart::fail(const std::string& problem, const QString& detail) const {
   throw WorkbookError(
       WorkbookError::Kind::Damaged,
-      "The workbook is damaged: its part " + m_partName.toStdString() + " " + problem + ".");
+      "The workbook is damaged: its part " + m_partName.toStdString() + " " + problem + ".",
+      m_partName, detail);
 }
 
 void XmlPart::check() {
   if (m_reader.hasError()) {
     fail("is not valid XML (line " + std::to_string(m_reader.lineNumber()) + ": " +
-         m_reader.errorString().toStdString() + ")");
+             m_reader.errorString().toStdString() + ")",
+         m_reader.errorString());
   }
 }
 

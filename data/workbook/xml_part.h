@@ -30,7 +30,8 @@ class XmlPart {
   QStringView namespacedAttribute(QStringView localName) const;
   const QString& partName() const { return m_partName; }
 
-  [[noreturn]] void fail(const std::string& problem) const;
+  // detail: the XML reader's own words, when it is the one that failed.
+  [[noreturn]] void fail(const std::string& problem, const QString& detail = {}) const;
 
  private:
   QXmlStreamReader::TokenType step();

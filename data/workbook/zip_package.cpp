@@ -63,7 +63,8 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
   const auto tooLarge = [&] {
     return WorkbookError(WorkbookError::Kind::TooLarge,
                          "The workbook is too large to read: its part " + name +
-                             " unpacks to more than " + sizeText(m_maxPartBytes) + ".");
+                             " unpacks to more than " + sizeText(m_maxPartBytes) + ".",
+                         partName);
   };
   zip_stat_t stat;
   zip_stat_init(&stat);
@@ -72,9 +73,11 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
   if (sized && stat.size > static_cast<zip_uint64_t>(m_maxPartBytes)) throw tooLarge();
   zip_file_t* file = zip_fopen_index(m_archive, index64, 0);
   if (file == nullptr) {
-    throw WorkbookError(WorkbookError::Kind::Damaged, "The workbook is damaged: its part " + name +
-                                                          " cannot be opened (" +
-                                                          zip_strerror(m_archive) + ").");
+    const std::string reason = zip_strerror(m_archive);
+    throw WorkbookError(
+        WorkbookError::Kind::Damaged,
+        "The workbook is damaged: its part " + name + " cannot be opened (" + reason + ").",
+        partName, QString::fromStdString(reason));
   }
   // The header's size may lie, so the cap holds on what actually comes out.
   QByteArray data;
@@ -89,7 +92,8 @@ std::optional<QByteArray> ZipPackage::read(const QString& partName) const {
       zip_fclose(file);
       throw WorkbookError(
           WorkbookError::Kind::Damaged,
-          "The workbook is damaged: its part " + name + " cannot be unpacked (" + reason + ").");
+          "The workbook is damaged: its part " + name + " cannot be unpacked (" + reason + ").",
+          partName, QString::fromStdString(reason));
     }
     data.resize(used + got);
     if (data.size() > m_maxPartBytes) {

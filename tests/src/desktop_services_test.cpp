@@ -1,7 +1,11 @@
 // The real save dialog (offscreen) and the file manager's D-Bus interface, played by this test on
 // the private session bus that scripts/with-keyring starts.
+#include "data/host/key_value_storage.h"
 #include "src/desktop_opener.h"
 #include "src/save_dialog.h"
+#include "support/ui/toolkit_words.h"
+#include "ui/texts/text_catalogue.h"
+#include "ui/texts/toolkit_language.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -43,8 +47,11 @@ QFileDialog* openFileDialog() {
 }
 
 // Opens the dialog, lets act answer it, and gives what the dialog reported.
-std::optional<QString> askAndAnswer(const std::function<void(QFileDialog&)>& act) {
-  NativeSaveDialog saveDialog([] { return nullptr; });
+std::optional<QString> askAndAnswer(const std::function<void(QFileDialog&)>& act,
+                                    ChooserFolders* given = nullptr) {
+  MemoryKeyValueStorage storage;
+  ChooserFolders ownFolders(storage);
+  NativeSaveDialog saveDialog(given ? *given : ownFolders, [] { return nullptr; });
   std::optional<std::optional<QString>> answer;
   saveDialog.ask(QStringLiteral("Uitslae Dag 1.pdf"),
                  {QStringLiteral("PDF"), {QStringLiteral("pdf")}},
@@ -71,6 +78,33 @@ TEST(NativeSaveDialog, AnswersThePickedPathOrNullWhenCancelled) {
             }),
             target);
   EXPECT_EQ(askAndAnswer([](QFileDialog& dialog) { dialog.reject(); }), std::nullopt);
+}
+
+TEST(NativeSaveDialog, OpensInTheFolderOfTheLastFileOfItsKind) {
+  QTemporaryDir documents;
+  QTemporaryDir chosen;
+  MemoryKeyValueStorage storage;
+  ChooserFolders folders(storage, {documents.path(), documents.path()});
+  std::vector<QString> openedIn;
+  const auto pick = [&](QFileDialog& dialog) {
+    openedIn.push_back(dialog.directory().absolutePath());
+    dialog.setDirectory(chosen.path());
+    dialog.selectFile(chosen.filePath(QStringLiteral("Uitslae Dag 1.pdf")));
+    static_cast<QDialog&>(dialog).accept();
+  };
+  askAndAnswer(pick, &folders);
+  askAndAnswer(pick, &folders);
+  EXPECT_EQ(openedIn, (std::vector<QString>{documents.path(), chosen.path()}));
+}
+
+TEST(NativeSaveDialog, SpeaksTheInterfaceLanguage) {
+  ToolkitLanguage toolkit(*qApp);
+  toolkit.apply(Language::af);
+  askAndAnswer([](QFileDialog& dialog) {
+    EXPECT_EQ(test::qtEnglishLeft(dialog), QStringList());
+    EXPECT_EQ(dialog.windowTitle(), catalogueText(TextKey::qtSaveAs, Language::af));
+    dialog.reject();
+  });
 }
 
 TEST(NativeSaveDialog, KeepsItsHistoryInTheTestsOwnFoldersOnly) {

@@ -33,9 +33,12 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_syncLoop({*m_store, m_queue, m_http, m_session, m_storage, *m_clock}),
       m_edits(*m_store, m_queue, *m_clock,
               sessionWiring(m_session, [this](int delayMs) { m_syncLoop.scheduleSync(delayMs); })),
-      m_language(m_storage),
+      m_language(m_storage, std::move(options.applyLanguage)),
       m_guides(m_storage),
       m_files(m_host, std::move(options.downloadFolder)),
+      m_ownChooserFolders(options.chooserFolders ? nullptr
+                                                 : std::make_unique<ChooserFolders>(m_storage)),
+      m_chooserFolders(options.chooserFolders ? options.chooserFolders->get() : *m_ownChooserFolders),
       m_confirmer(std::move(options.confirmer)),
       m_ownConfirmer(!m_confirmer),
       m_reports(options.reports ? std::move(options.reports) : std::function(reportExports)) {

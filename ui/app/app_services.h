@@ -1,10 +1,11 @@
 // The run's services, built once and handed by reference to whatever needs them: the local
 // storage, the record store, the write queue, the local edits, the HTTP client, the session, the
 // publish settings, the sync loop and its notices, the language, the guide settings, the
-// confirmer, the file helpers, the report exports, the colour theme and the clock. Nothing reaches
-// them otherwise.
+// confirmer, the file helpers and the choosers' folders, the report exports, the colour theme and
+// the clock. Nothing reaches them otherwise.
 #pragma once
 
+#include "data/host/chooser_folders.h"
 #include "data/host/clock.h"
 #include "data/host/file_helpers.h"
 #include "data/host/host.h"
@@ -55,6 +56,12 @@ class AppServices : public QObject {
     std::function<std::optional<Theme>()> desktopTheme;
     // Paints the theme (at construction and on every change); nothing is painted without one.
     std::function<void(Theme)> applyTheme;
+    // Puts the language into Qt's own widgets (at construction and on every change, before the
+    // screens re-render); they stay as Qt made them without one.
+    std::function<void(Language)> applyLanguage;
+    // The host's choosers' folders, which its save dialog uses too; else the services keep their
+    // own in the storage.
+    std::optional<std::reference_wrapper<ChooserFolders>> chooserFolders;
   };
 
   // `host` is null for a run without the desktop host. The host and the storage must outlive
@@ -91,6 +98,8 @@ class AppServices : public QObject {
   ThemeSetting& theme() { return m_theme; }
   Confirmer& confirmer() { return *m_confirmer; }
   const FileHelpers& files() const { return m_files; }
+  // Where the open choosers start, by kind of file.
+  ChooserFolders& chooserFolders() { return m_chooserFolders; }
   // The report functions, made ready (fonts loaded) on the first call.
   const std::function<const ReportExports&()>& reports() const { return m_reports; }
 
@@ -119,6 +128,8 @@ class AppServices : public QObject {
   LanguageProvider m_language;
   GuideSettings m_guides;
   FileHelpers m_files;
+  std::unique_ptr<ChooserFolders> m_ownChooserFolders;  // without the host's
+  ChooserFolders& m_chooserFolders;
   std::unique_ptr<Confirmer> m_confirmer;
   bool m_ownConfirmer;
   std::function<const ReportExports&()> m_reports;

@@ -3,6 +3,7 @@
 #include "ui/frame/account_badge.h"
 #include "ui/app/app_services.h"
 #include "ui/frame/frame_views.h"
+#include "ui/frame/login_notice.h"
 #include "ui/frame/login_screen.h"
 #include "ui/frame/sync_status_button.h"
 #include "ui/widgets/labels.h"
@@ -74,6 +75,8 @@ AppFrame::AppFrame(AppServices& services, QWidget* parent)
   column->addWidget(buildAppBar());
   m_updateBanner = makeUpdateBanner(services, this);
   column->addWidget(m_updateBanner);
+  m_loginNotice = new LoginNotice(services, this);
+  column->addWidget(m_loginNotice);
 
   m_mainArea = new QScrollArea(this);
   m_mainArea->setObjectName(QStringLiteral("mainArea"));

@@ -1,6 +1,6 @@
-// What the user sees around every screen: the app bar, the update banner, the main area (the
-// login screen while nobody is logged in, else the screen of the current view) and, while a user
-// is logged in, the sync button over the bottom left.
+// What the user sees around every screen: the app bar, the update banner, the notice of a login
+// that cannot be kept, the main area (the login screen while nobody is logged in, else the screen
+// of the current view) and, while a user is logged in, the sync button over the bottom left.
 #pragma once
 
 #include "ui/widgets/theme.h"
@@ -18,6 +18,7 @@ namespace kelvora {
 
 class AccountBadge;
 class AppServices;
+class LoginNotice;
 class LoginScreen;
 class SyncStatusButton;
 
@@ -50,6 +51,7 @@ class AppFrame : public QWidget {
   LoginScreen* loginScreen() const;
   QWidget* appBar() const { return m_appBar; }
   QWidget* updateBanner() const { return m_updateBanner; }
+  LoginNotice* loginNotice() const { return m_loginNotice; }
   SyncStatusButton* syncButton() const { return m_syncButton; }
   AccountBadge* accountBadge() const { return m_badge; }
   QPushButton* brandButton() const { return m_brand; }
@@ -91,6 +93,7 @@ class AppFrame : public QWidget {
   QPushButton* m_themeSwitch = nullptr;
   QPushButton* m_languageSwitch = nullptr;
   QWidget* m_updateBanner = nullptr;
+  LoginNotice* m_loginNotice = nullptr;
   QScrollArea* m_mainArea = nullptr;
   QVBoxLayout* m_mainLayout = nullptr;
   QPointer<QWidget> m_screen;

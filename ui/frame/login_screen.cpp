@@ -37,11 +37,19 @@ QString loginErrorText(const ApiError& error, const Translate& t) {
       return t(TextKey::loginOffline);
     case ApiErrorKind::TooMany:
       return t(TextKey::loginTooMany);
+    case ApiErrorKind::NotHttps:
+      return t(TextKey::siteNotHttps);
+    case ApiErrorKind::BadAddress:
+      return t(TextKey::siteAddressInvalid);
     case ApiErrorKind::Forbidden:
     case ApiErrorKind::Server:
       break;
   }
-  return error.message;
+  // The server's own words are shown as they came; what the client found wrong (a status without
+  // words, an answer it cannot read) follows the catalogue's sentence.
+  if (error.fromServer) return error.message;
+  const bool bare = error.message == apiErrorKindName(error.kind);
+  return withDetail(t(TextKey::publishServer), bare ? QString() : error.message);
 }
 
 QString cleanSiteAddress(const QString& typed) {

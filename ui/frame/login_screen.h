@@ -20,7 +20,8 @@ namespace kelvora {
 class AppServices;
 class Card;
 
-// The error line's text for a failed login: the kind's own text, else the error's message.
+// The error line's text for a failed login: the kind's own text, else the server's message, else
+// that the website returned an error with what was wrong as detail.
 QString loginErrorText(const ApiError& error, const Translate& t);
 
 // "https://example.org/ " -> "https://example.org": blanks at both ends, then every trailing "/".

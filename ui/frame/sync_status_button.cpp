@@ -18,6 +18,12 @@ std::optional<QString> localClockTime(const QString& iso) {
 
 }  // namespace
 
+QString syncErrorTip(const SyncStatus& status, const Translate& t) {
+  if (status.errorKind == ApiErrorKind::NotHttps) return t(TextKey::siteNotHttps);
+  if (status.errorKind == ApiErrorKind::BadAddress) return t(TextKey::siteAddressInvalid);
+  return t(TextKey::syncFailedBecause, {{"detail", status.error.value_or(QString())}});
+}
+
 QString syncStatusLabel(const SyncStatus& status, const Translate& t) {
   switch (status.state) {
     case SyncState::Syncing:
@@ -52,7 +58,7 @@ void SyncStatusButton::render() {
   const SyncStatus& status = m_services.syncLoop().status().status();
   const Translate t = m_services.language().t();
   setText(syncStatusLabel(status, t));
-  setToolTip(status.error ? *status.error : t(TextKey::syncNow));
+  setToolTip(status.error ? syncErrorTip(status, t) : t(TextKey::syncNow));
   setEnabled(status.state != SyncState::Syncing);
   const QString state = syncStateName(status.state);
   if (property("state").toString() != state) {

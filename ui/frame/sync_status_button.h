@@ -14,6 +14,10 @@ class AppServices;
 // (hours and minutes of the local time), else "sync now".
 QString syncStatusLabel(const SyncStatus& status, const Translate& t);
 
+// The tip of a failed run: the address's fault when the site's address was refused, else that the
+// last sync failed, with the server's or the store's words as detail.
+QString syncErrorTip(const SyncStatus& status, const Translate& t);
+
 class SyncStatusButton : public QPushButton {
   Q_OBJECT
  public:

@@ -74,6 +74,11 @@ void ReportDocument::newPage() {
 }
 
 void ReportDocument::header(const QString& title) {
+  if (m_title.isEmpty()) {
+    m_title = m_heading.recordName.isEmpty()
+                  ? title
+                  : title + QStringLiteral(" \u00b7 ") + m_heading.recordName;
+  }
   const double right = kWidth - pageMargin;
   double reserved = 0;
   if (!m_heading.sectionLabel.isEmpty()) {
@@ -161,7 +166,7 @@ QByteArray ReportDocument::finish() {
       addText(size_t(i), pdfText(pageOf), kWidth - pageMargin, kHeight - 6, HAlign::Right);
     }
   }
-  return writeReportPdf(m_pages);
+  return writeReportPdf(m_pages, m_title);
 }
 
 }  // namespace kelvora

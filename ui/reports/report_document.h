@@ -39,6 +39,7 @@ public:
   // Every page's footer prints printedAt, in the zone it is given in.
   ReportDocument(ReportHeading heading, ReportTranslate t, QDateTime printedAt);
 
+  // The first header's title, with the record's name, is also the PDF's own title.
   void header(const QString& title);
   void note(const QString& text);
   void keyValues(const std::vector<std::pair<QString, QString>>& rows);
@@ -77,6 +78,7 @@ private:
   void flowLines(int count, double step, const std::function<void(int, int, double)>& print);
 
   ReportHeading m_heading;
+  QString m_title;  // of the first header
   ReportTranslate m_t;
   QDateTime m_printedAt;
   std::vector<ReportPage> m_pages;

@@ -83,7 +83,7 @@ QPen linePen(double widthMm, const QColor& colour) {
 
 }  // namespace
 
-QByteArray writeReportPdf(const std::vector<ReportPage>& pages) {
+QByteArray writeReportPdf(const std::vector<ReportPage>& pages, const QString& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -93,7 +93,7 @@ QByteArray writeReportPdf(const std::vector<ReportPage>& pages) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     writer.setCreator(QString());
-    writer.setTitle(QString());
+    writer.setTitle(title);
     QPainter painter(&writer);
     TextPainter texts(painter);
     for (size_t i = 0; i < pages.size(); ++i) {

@@ -9,6 +9,7 @@
 
 namespace kelvora {
 
-QByteArray writeReportPdf(const std::vector<ReportPage>& pages);
+// title goes into the document information, where viewers show it in place of the file name.
+QByteArray writeReportPdf(const std::vector<ReportPage>& pages, const QString& title = {});
 
 }  // namespace kelvora

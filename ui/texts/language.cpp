@@ -14,8 +14,14 @@ Language parseLanguage(const std::optional<QString>& stored) {
   return stored && *stored == QLatin1StringView("en") ? Language::en : Language::af;
 }
 
-LanguageProvider::LanguageProvider(KeyValueStorage& storage, QObject* parent)
-    : QObject(parent), m_storage(storage), m_lang(parseLanguage(storage.getItem(kLanguageStorageKey))) {}
+LanguageProvider::LanguageProvider(KeyValueStorage& storage, std::function<void(Language)> apply,
+                                   QObject* parent)
+    : QObject(parent),
+      m_storage(storage),
+      m_apply(std::move(apply)),
+      m_lang(parseLanguage(storage.getItem(kLanguageStorageKey))) {
+  if (m_apply) m_apply(m_lang);
+}
 
 void LanguageProvider::setLang(Language lang) {
   if (!m_storage.setItem(kLanguageStorageKey, languageCode(lang))) {
@@ -23,6 +29,7 @@ void LanguageProvider::setLang(Language lang) {
   }
   if (lang == m_lang) return;
   m_lang = lang;
+  if (m_apply) m_apply(lang);
   Q_EMIT languageChanged(lang);
 }
 

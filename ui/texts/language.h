@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace kelvora {
 
 class KeyValueStorage;
@@ -23,8 +25,11 @@ Language parseLanguage(const std::optional<QString>& stored);
 class LanguageProvider : public QObject {
   Q_OBJECT
 public:
-  // Reads kelvora.lang once; the storage must outlive the provider.
-  explicit LanguageProvider(KeyValueStorage& storage, QObject* parent = nullptr);
+  // Reads kelvora.lang once; the storage must outlive the provider. `apply` (optional) puts the
+  // language into what the catalogue does not reach, Qt's own widgets: once now and on every
+  // change, before the screens re-render.
+  explicit LanguageProvider(KeyValueStorage& storage, std::function<void(Language)> apply = {},
+                            QObject* parent = nullptr);
 
   Language lang() const { return m_lang; }
   Translate t() const { return makeTranslator(m_lang); }
@@ -37,6 +42,7 @@ Q_SIGNALS:
 
 private:
   KeyValueStorage& m_storage;
+  std::function<void(Language)> m_apply;
   Language m_lang;
 };
 

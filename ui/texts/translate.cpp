@@ -106,4 +106,17 @@ Translate makeTranslator(Language lang) {
   return Translate(lang);
 }
 
+QString withDetail(const QString& text, const QString& detail) {
+  const QString shown = detail.trimmed();
+  if (shown.isEmpty()) return text;
+  const bool stop = text.endsWith(QLatin1Char('.'));
+  return (stop ? text.chopped(1) : text) + QStringLiteral(" (") + shown + QLatin1Char(')') +
+         (stop ? QStringLiteral(".") : QString());
+}
+
+QString textWithDetail(const Translate& t, QStringView key, const QString& detail) {
+  const QString filled = t(key, {{"detail", detail}});
+  return filled == t(key) ? withDetail(filled, detail) : filled;
+}
+
 }  // namespace kelvora

@@ -74,4 +74,13 @@ private:
 
 Translate makeTranslator(Language lang);
 
+// A catalogue text with the words of the library, system or server that failed as its detail, in
+// brackets before a closing full stop: "Die werkboek is beskadig (zip error)." No detail, no
+// brackets.
+QString withDetail(const QString& text, const QString& detail);
+
+// The text of a key known at run time with the detail in its {detail}, or after it as above when
+// the text has no place for it.
+QString textWithDetail(const Translate& t, QStringView key, const QString& detail);
+
 }  // namespace kelvora

@@ -1,8 +1,8 @@
 #include "ui/widgets/open_dialog.h"
 
+#include "data/host/chooser_sizes.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kelvora {
 
@@ -12,27 +12,22 @@ QString fileFilterText(const FileFilter& filter) {
   return filter.name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-NativeOpenDialog::NativeOpenDialog(std::function<QWidget*()> parent)
-    : m_parent(std::move(parent)),
-      m_lastFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) {}
+NativeOpenDialog::NativeOpenDialog(ChooserFolders& folders, std::function<QWidget*()> parent)
+    : m_folders(folders), m_parent(std::move(parent)) {}
 
 void NativeOpenDialog::open(const FileFilter& filter, std::function<void(std::optional<QString>)> done) {
   auto* dialog = new QFileDialog(m_parent ? m_parent() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setDirectory(m_lastFolder);
+  dialog->setProxyModel(new ChooserSizes(dialog));
+  dialog->setDirectory(m_folders.startFolder(filter));
   dialog->setNameFilter(fileFilterText(filter));
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, done = std::move(done)](int result) {
-    const QStringList chosen = dialog->selectedFiles();
-    if (result != QDialog::Accepted || chosen.isEmpty()) {
-      done(std::nullopt);
-      return;
-    }
-    const QFileInfo file(chosen.front());
-    m_lastFolder = file.absolutePath();
-    done(file.absoluteFilePath());
-  });
+  QObject::connect(dialog, &QFileDialog::finished, dialog,
+                   [&folders = m_folders, dialog, filter, done = std::move(done)](int result) {
+                     done(folders.answer(filter, result == QDialog::Accepted,
+                                         dialog->selectedFiles()));
+                   });
   dialog->open();
 }
 

@@ -1,6 +1,7 @@
 // Choosing a file to read (a workbook, a rules file): behind a small interface that tests replace.
 #pragma once
 
+#include "data/host/chooser_folders.h"
 #include "data/host/host.h"
 
 #include <QString>
@@ -21,16 +22,17 @@ public:
 };
 
 // The toolkit's file chooser, window-modal over the parent's window, without a nested loop.
-// It starts in the folder of the last file chosen (the documents folder at first).
+// It starts in the folder last used for the kind of file (see ChooserFolders).
 class NativeOpenDialog : public OpenDialog {
 public:
-  // parent gives the window the chooser belongs to (may give nullptr).
-  explicit NativeOpenDialog(std::function<QWidget*()> parent);
+  // parent gives the window the chooser belongs to (may give nullptr); the folders must outlive
+  // the chooser.
+  NativeOpenDialog(ChooserFolders& folders, std::function<QWidget*()> parent);
   void open(const FileFilter& filter, std::function<void(std::optional<QString>)> done) override;
 
 private:
+  ChooserFolders& m_folders;
   std::function<QWidget*()> m_parent;
-  QString m_lastFolder;
 };
 
 // "Workbook (*.xlsx *.xlsm)".

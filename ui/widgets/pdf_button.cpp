@@ -187,7 +187,8 @@ void PdfButton::render() {
   m_button->setEnabled(!m_busy);
   m_showInFolder->setText(t(TextKey::showInFolder));
   m_showInFolder->setVisible(m_savedPath.has_value());
-  m_errorLabel->setText(m_error.value_or(QString()));
+  // The failure's own words (a library's or the system's) follow as detail.
+  m_errorLabel->setText(m_error ? withDetail(t(TextKey::pdfFailed), *m_error) : QString());
   m_errorLabel->setVisible(m_error.has_value());
 }
 

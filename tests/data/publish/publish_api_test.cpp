@@ -55,7 +55,8 @@ TEST(PublishAuthHeader, UploadTokenFirstThenTheSessionOfTheSameServer) {
     const char* siteUrl;
     const char* token;
     std::optional<Session> session;
-    std::optional<HttpHeader> header;  // none: publishNoToken
+    std::optional<HttpHeader> header;  // none: refused
+    PublishErrorKey refusal = PublishErrorKey::NoToken;
   };
   const Case cases[] = {
       {"upload token alone", "https://example.org", "up", std::nullopt,
@@ -70,11 +71,14 @@ TEST(PublishAuthHeader, UploadTokenFirstThenTheSessionOfTheSameServer) {
       {"session without token", "https://example.org", "", sessionFor(site, QString()),
        std::nullopt},
       // The session token belongs to its own server and goes nowhere else.
-      {"session of another host", "https://elsewhere.example", "", sessionFor(site), std::nullopt},
-      {"session of another scheme", "http://example.org", "", sessionFor(site), std::nullopt},
-      {"session of another port", "https://example.org:8443", "", sessionFor(site), std::nullopt},
-      {"session of another path", "https://example.org/other", "", sessionFor(site),
-       std::nullopt},
+      {"session of another host", "https://elsewhere.example", "", sessionFor(site), std::nullopt,
+       PublishErrorKey::OtherSite},
+      {"session of another scheme", "http://example.org", "", sessionFor(site), std::nullopt,
+       PublishErrorKey::OtherSite},
+      {"session of another port", "https://example.org:8443", "", sessionFor(site), std::nullopt,
+       PublishErrorKey::OtherSite},
+      {"session of another path", "https://example.org/other", "", sessionFor(site), std::nullopt,
+       PublishErrorKey::OtherSite},
   };
   for (const Case& c : cases) {
     const PublishSettings settings{QString::fromUtf8(c.siteUrl), QString::fromUtf8(c.token)};
@@ -84,8 +88,11 @@ TEST(PublishAuthHeader, UploadTokenFirstThenTheSessionOfTheSameServer) {
       EXPECT_EQ(header.value(), *c.header) << c.name;
     } else {
       ASSERT_FALSE(header.ok()) << c.name;
-      EXPECT_EQ(header.error().key, PublishErrorKey::NoToken) << c.name;
-      EXPECT_EQ(header.error().message, QStringLiteral("publishNoToken")) << c.name;
+      EXPECT_EQ(header.error().key, c.refusal) << c.name;
+      // Told where the session belongs, the user can tell which address to use.
+      EXPECT_EQ(header.error().message,
+                c.refusal == PublishErrorKey::OtherSite ? site : QStringLiteral("publishNoToken"))
+          << c.name;
     }
   }
 }
@@ -163,27 +170,46 @@ TEST_F(PublishApiTest, TheSlugIsPercentEncodedAsAComponent) {
 
 TEST_F(PublishApiTest, WithoutCredentialsNothingLeavesTheMachine) {
   const PublishSettings bare{settings.siteUrl, QStringLiteral("  ")};
-  for (const std::optional<Session>& who :
-       {std::optional<Session>(), std::optional<Session>(sessionFor(
-                                      QStringLiteral("https://other.example"), session->token))}) {
+  const struct {
+    std::optional<Session> who;
+    PublishErrorKey key;
+    QString message;
+  } cases[] = {
+      {std::nullopt, PublishErrorKey::NoToken, QStringLiteral("publishNoToken")},
+      // Logged in elsewhere: the session token goes nowhere else, and the user is told where.
+      {sessionFor(QStringLiteral("https://other.example"), session->token),
+       PublishErrorKey::OtherSite, QStringLiteral("https://other.example")},
+  };
+  for (const auto& c : cases) {
     const auto answer = awaitCall<PublishResult<Json>>([&](PublishCallback<Json> done) {
-      publishResults(client, bare, who, sampleDocument("x-1"), std::move(done));
+      publishResults(client, bare, c.who, sampleDocument("x-1"), std::move(done));
     });
-    EXPECT_EQ(answer.error().key, PublishErrorKey::NoToken);
+    EXPECT_EQ(answer.error().key, c.key);
+    EXPECT_EQ(answer.error().message, c.message);
   }
   EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(PublishApiTest, TokensTravelOnlyOverHttpsOrToThisComputer) {
-  for (const char* token : {"upload-sam", ""}) {
-    settings.siteUrl = QStringLiteral("http://kelvora.example.org");
-    settings.token = QString::fromLatin1(token);
-    session = sessionFor(settings.siteUrl, QStringLiteral("session-token"));
-    const PublishResult<Json> answer = publish(sampleDocument("vaal-1"));
-    ASSERT_FALSE(answer.ok()) << token;
-    EXPECT_EQ(answer.error().key, PublishErrorKey::Offline) << token;
-    EXPECT_EQ(answer.error().message,
-              QStringLiteral("Passwords and tokens are sent only over https, or to this computer."));
+  const struct {
+    const char* site;
+    PublishErrorKey key;
+  } cases[] = {
+      {"http://kelvora.example.org", PublishErrorKey::NotHttps},
+      {"kelvora.example.org", PublishErrorKey::BadAddress},
+      {"https://", PublishErrorKey::BadAddress},
+  };
+  for (const auto& c : cases) {
+    // Whatever credentials there are, the address is what is wrong.
+    for (const char* token : {"upload-sam", ""}) {
+      settings.siteUrl = QString::fromLatin1(c.site);
+      settings.token = QString::fromLatin1(token);
+      session =
+          sessionFor(QStringLiteral("https://other.example"), QStringLiteral("session-token"));
+      const PublishResult<Json> answer = publish(sampleDocument("vaal-1"));
+      ASSERT_FALSE(answer.ok()) << c.site << " " << token;
+      EXPECT_EQ(answer.error().key, c.key) << c.site << " " << token;
+    }
   }
 }
 
@@ -201,7 +227,10 @@ TEST_F(PublishApiTest, FailuresMapToTheirKeys) {
       {500, "<h1>Fatal error</h1>", PublishErrorKey::Server, "HTTP 500"},
       {200, R"({"ok":false})", PublishErrorKey::Server, "HTTP 200"},
       {200, R"({"ok":false,"error":"Disk full"})", PublishErrorKey::Server, "Disk full"},
-      {200, "", PublishErrorKey::Server, "HTTP 200"},
+      {200, "", PublishErrorKey::NotKelvora, "HTTP 200"},
+      {404, "<h1>Not Found</h1>", PublishErrorKey::NotKelvora, "HTTP 404"},
+      {404, R"({"ok":false,"error":"No such competition"})", PublishErrorKey::Server,
+       "No such competition"},
       {302, R"({"ok":true})", PublishErrorKey::Server, "HTTP 302"},
       {200, R"({"ok":true,"a":)" + std::string(64, '[') + std::string(64, ']') + "}",
        PublishErrorKey::Server,

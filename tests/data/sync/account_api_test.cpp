@@ -165,6 +165,10 @@ TEST_F(AccountApiTest, FailedAnswersAreClassifiedInOrder) {
     ASSERT_FALSE(answer.ok()) << c.status << " " << c.body;
     EXPECT_EQ(answer.error().kind, c.kind) << c.status << " " << c.body;
     EXPECT_EQ(answer.error().message.toStdString(), c.message) << c.status << " " << c.body;
+    // Only the server's own words are shown as they came; the rest is the client's detail.
+    const bool serverWords =
+        c.status != 302 && c.body.find(std::string("\"") + c.message + "\"") != std::string::npos;
+    EXPECT_EQ(answer.error().fromServer, serverWords) << c.status << " " << c.body;
   }
 }
 

@@ -105,42 +105,45 @@ TEST(AnswerLimits, AnswersBeyondTheLimitAreRefusedHoweverTheyCome) {
 }
 
 TEST(AnswerLimits, SecretsGoOnlyOverHttpsOrToThisComputer) {
+  using enum AddressRefusal;
   struct Case {
     const char* address;
-    bool allowed;
+    AddressRefusal refusal;
   };
   const Case cases[] = {
-      {"https://kelvora.example.org/api/v1/me", true},
-      {"HTTPS://Kelvora.Example.org", true},
-      {"http://127.0.0.1:8765/api/v1/me", true},
-      {"http://127.1.2.3/", true},
-      {"http://[::1]:8765/", true},
-      {"http://localhost:8765/", true},
-      {"http://LocalHost/", true},
-      {"http://kelvora.example.org/api/v1/me", false},
-      {"http://10.0.0.7:8765/", false},
-      {"http://localhost.example.org/", false},
-      {"http://127.0.0.1.example.org/", false},
-      {"ftp://127.0.0.1/", false},
-      {"https://", false},
-      {"", false},
+      {"https://kelvora.example.org/api/v1/me", none},
+      {"HTTPS://Kelvora.Example.org", none},
+      {"http://127.0.0.1:8765/api/v1/me", none},
+      {"http://127.1.2.3/", none},
+      {"http://[::1]:8765/", none},
+      {"http://localhost:8765/", none},
+      {"http://LocalHost/", none},
+      {"http://kelvora.example.org/api/v1/me", notHttps},
+      {"http://10.0.0.7:8765/", notHttps},
+      {"http://localhost.example.org/", notHttps},
+      {"http://127.0.0.1.example.org/", notHttps},
+      {"ftp://127.0.0.1/", notAnAddress},
+      {"kelvora.example.org/api/v1/me", notAnAddress},
+      {"https://", notAnAddress},
+      {"", notAnAddress},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(maySendSecretsTo(QUrl(QString::fromLatin1(c.address))), c.allowed) << c.address;
+    EXPECT_EQ(secretAddressRefusal(QUrl(QString::fromLatin1(c.address))), c.refusal) << c.address;
   }
 
-  // Each call of the account API carries the password or a token: to a plain http site elsewhere
-  // none is made, and the call fails as one to an unusable site does.
+  // Each call of the account API carries the password or a token: to a plain http site elsewhere,
+  // or to what is no web address, none is made, and the call says which.
   test::ManualClock clock;
   HttpClient client(clock);
-  const auto login = awaitCall<ApiResult<Session>>([&](ApiCallback<Session> done) {
-    apiLogin(client, QStringLiteral("http://kelvora.example.org"), QStringLiteral("sam"),
-             QStringLiteral("secret"), std::move(done));
-  });
-  ASSERT_FALSE(login.ok());
-  EXPECT_EQ(login.error().kind, ApiErrorKind::Offline);
-  EXPECT_EQ(login.error().message,
-            QStringLiteral("Passwords and tokens are sent only over https, or to this computer."));
+  for (const auto& [site, kind] : {std::pair{"http://kelvora.example.org", ApiErrorKind::NotHttps},
+                                   std::pair{"kelvora.example.org", ApiErrorKind::BadAddress}}) {
+    const auto login = awaitCall<ApiResult<Session>>([&](ApiCallback<Session> done) {
+      apiLogin(client, QString::fromLatin1(site), QStringLiteral("sam"), QStringLiteral("secret"),
+               std::move(done));
+    });
+    ASSERT_FALSE(login.ok());
+    EXPECT_EQ(login.error().kind, kind) << site;
+  }
 }
 
 }  // namespace

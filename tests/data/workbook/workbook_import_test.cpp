@@ -426,36 +426,37 @@ TEST(WorkbookImport, ScoreCardsBeyondAnyCompetitionAreRefused) {
   QFuture<WorkbookLoad> future = loadTrevanWorkbook(tooMany);
   future.waitForFinished();
   EXPECT_FALSE(future.result().imported.has_value());
-  EXPECT_EQ(future.result().errorKey, QStringLiteral("workbookTooManyPegs"));
+  ASSERT_TRUE(future.result().failure.has_value());
+  EXPECT_EQ(future.result().failure->textKey(), QStringLiteral("workbookTooManyPegs"));
 }
 
 TEST(WorkbookImport, LoadsWithoutBlockingTheCaller) {
   const struct {
     const char* label;
     QByteArray bytes;
-    const char* error;  // nullptr: imported
+    const char* key;  // nullptr: imported
+    const char* subject;
   } cases[] = {
       {"a scoring workbook", scoringWorkbook({{kDetails, {text(qs("C5"), qs("Premier"))}}}),
-       nullptr},
-      {"a sheet missing", buildXlsx({{qs(kDetails), {}}}),
-       "Werkblad ontbreek / sheet missing: Spanne & Pennommers"},
-      {"not a workbook", QByteArray("PK\x03\x04 broken"), ""},
+       nullptr, ""},
+      {"a sheet missing", buildXlsx({{qs(kDetails), {}}}), "workbookSheetMissing",
+       "Spanne & Pennommers"},
+      {"not a workbook", QByteArray("PK\x03\x04 broken"), "workbookNotWorkbook", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     QFuture<WorkbookLoad> future = loadTrevanWorkbook(c.bytes);
     future.waitForFinished();
     const WorkbookLoad load = future.result();
-    if (c.error == nullptr) {
+    if (c.key == nullptr) {
       ASSERT_TRUE(load.imported.has_value());
       EXPECT_EQ(load.imported->competition.name, "Premier");
-      EXPECT_TRUE(load.error.isEmpty());
+      EXPECT_FALSE(load.failure.has_value());
     } else {
       EXPECT_FALSE(load.imported.has_value());
-      EXPECT_FALSE(load.error.isEmpty());
-      if (*c.error) {
-        EXPECT_EQ(load.error, qs(c.error));
-      }
+      ASSERT_TRUE(load.failure.has_value());
+      EXPECT_EQ(load.failure->textKey(), qs(c.key));
+      EXPECT_EQ(load.failure->subject(), qs(c.subject));
     }
   }
 }

@@ -5,8 +5,10 @@
 #include "support/sync_fixtures.h"
 #include "support/await_call.h"
 #include "ui/frame/account_badge.h"
+#include "ui/frame/login_notice.h"
 #include "ui/frame/sync_status_button.h"
 #include "ui/texts/text_catalogue.h"
+#include "ui/widgets/card.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -146,7 +148,7 @@ TEST_F(Frame, TheFormSubmitsOnlyWithAUserNameAndAPassword) {
   EXPECT_EQ(requests.front().json()["password"], "  ");
 }
 
-TEST(LoginErrors, EachKindHasItsTextAndOtherFailuresShowTheirMessage) {
+TEST(LoginErrors, EachKindHasItsTextAndTheServersOwnWordsShowAsTheyCame) {
   const Translate t = makeTranslator(Language::en);
   const struct {
     ApiError error;
@@ -155,14 +157,54 @@ TEST(LoginErrors, EachKindHasItsTextAndOtherFailuresShowTheirMessage) {
       {{ApiErrorKind::Auth, QStringLiteral("auth")}, en(TextKey::loginFailed)},
       {{ApiErrorKind::Offline}, en(TextKey::loginOffline)},
       {{ApiErrorKind::TooMany}, en(TextKey::loginTooMany)},
-      {{ApiErrorKind::Server, QStringLiteral("Database down")}, QStringLiteral("Database down")},
-      {{ApiErrorKind::Forbidden, QStringLiteral("Account locked")},
+      {{ApiErrorKind::Server, QStringLiteral("Database down"), true},
+       QStringLiteral("Database down")},
+      {{ApiErrorKind::Forbidden, QStringLiteral("Account locked"), true},
        QStringLiteral("Account locked")},
+      {{ApiErrorKind::Server, QStringLiteral("HTTP 404")},
+       QStringLiteral("The website returned an error (HTTP 404)")},
+      {{ApiErrorKind::Forbidden}, QStringLiteral("The website returned an error")},
+      {{ApiErrorKind::NotHttps}, en(TextKey::siteNotHttps)},
+      {{ApiErrorKind::BadAddress}, en(TextKey::siteAddressInvalid)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(loginErrorText(c.error, t), c.expected) << c.expected.toStdString();
   }
   EXPECT_EQ(cleanSiteAddress(QStringLiteral("  https://x.org// ")), QStringLiteral("https://x.org"));
+}
+
+TEST_F(Frame, APlainHttpSiteElsewhereIsRefusedWithItsOwnMessage) {
+  typeLogin(QStringLiteral("http://kelvora.example.org"), QStringLiteral("scorer"),
+            QStringLiteral("demo-scorer"));
+  ASSERT_TRUE(waitFor([&] { return !login().isLoggingIn(); }));
+  EXPECT_EQ(login().errorLine()->text(), services->language().t()(TextKey::siteNotHttps));
+  EXPECT_TRUE(server.requestsTo("/api/v1/login").empty());
+}
+
+TEST_F(Frame, ALoginTheCredentialStoreCannotKeepWorksAndSaysSoOnce) {
+  services.host.failing = {QStringLiteral("credentialWrite")};
+  ASSERT_TRUE(logInAsScorer());
+  LoginNotice* notice = frame->loginNotice();
+  ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }));
+  EXPECT_EQ(notice->block()->text(), services->language().t()(TextKey::loginNotRemembered));
+  EXPECT_EQ(notice->block()->toolTip(), QStringLiteral("credentialWrite failed"));
+  EXPECT_TRUE(services->session().session().has_value());
+
+  QTest::mouseClick(notice->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(notice->isVisible());
+  // The run writes the session again (a renamed user): the notice has been read and stays away.
+  bool stored = true;
+  services->session().setSession(services->session().session(),
+                                 [&](HostResult<HostDone> saved) { stored = saved.ok(); });
+  ASSERT_TRUE(waitFor([&] { return !stored; }));
+  EXPECT_FALSE(notice->isVisible());
+
+  // The next start finds no login to restore.
+  AppServices next(&services.host, services.storage);
+  bool started = false;
+  next.start([&] { started = true; });
+  ASSERT_TRUE(waitFor([&] { return started; }));
+  EXPECT_FALSE(next.session().session().has_value());
 }
 
 TEST_F(Frame, LoggingOutWithPendingChangesAsksWithTheirCountAndKeepsThem) {
@@ -268,15 +310,37 @@ TEST(SyncLabels, TheFirstConditionThatHoldsNamesTheState) {
     SyncStatus status;
     QString expected;
   } cases[] = {
-      {{SyncState::Syncing, 3, lastSync, {}}, en(TextKey::syncing)},
-      {{SyncState::Offline, 3, lastSync, {}}, en(TextKey::syncOffline)},
-      {{SyncState::Error, 3, lastSync, QStringLiteral("boom")}, en(TextKey::syncError)},
-      {{SyncState::Idle, 3, lastSync, {}}, en(TextKey::syncPending, {{"count", 3}})},
-      {{SyncState::Idle, 0, lastSync, {}}, en(TextKey::syncedAt, {{"time", localTime}})},
-      {{SyncState::Idle, 0, {}, {}}, en(TextKey::syncNow)},
+      {{SyncState::Syncing, 3, lastSync, {}, {}}, en(TextKey::syncing)},
+      {{SyncState::Offline, 3, lastSync, {}, {}}, en(TextKey::syncOffline)},
+      {{SyncState::Error, 3, lastSync, QStringLiteral("boom"), {}}, en(TextKey::syncError)},
+      {{SyncState::Idle, 3, lastSync, {}, {}}, en(TextKey::syncPending, {{"count", 3}})},
+      {{SyncState::Idle, 0, lastSync, {}, {}}, en(TextKey::syncedAt, {{"time", localTime}})},
+      {{SyncState::Idle, 0, {}, {}, {}}, en(TextKey::syncNow)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(syncStatusLabel(c.status, t), c.expected) << c.expected.toStdString();
+  }
+}
+
+TEST(SyncErrorTip, NamesARefusedAddressElseTheFailureWithItsWords) {
+  const Translate t = makeTranslator(Language::en);
+  const QString detail =
+      QStringLiteral("Passwords and tokens are sent only over https, or to this computer.");
+  const struct {
+    std::optional<ApiErrorKind> kind;
+    QString error;
+    QString expected;
+  } cases[] = {
+      {ApiErrorKind::NotHttps, detail, en(TextKey::siteNotHttps)},
+      {ApiErrorKind::BadAddress, detail, en(TextKey::siteAddressInvalid)},
+      {ApiErrorKind::Server, QStringLiteral("HTTP 500"),
+       QStringLiteral("The last sync failed: HTTP 500")},
+      {std::nullopt, QStringLiteral("disk full"),
+       QStringLiteral("The last sync failed: disk full")},
+  };
+  for (const auto& c : cases) {
+    SyncStatus status{SyncState::Error, 0, {}, c.error, c.kind};
+    EXPECT_EQ(syncErrorTip(status, t), c.expected) << c.expected.toStdString();
   }
 }
 
@@ -299,7 +363,8 @@ TEST_F(Frame, TheSyncButtonShowsTheStatusAndStartsARun) {
   status.setSyncStatus(patch(SyncState::Offline, QStringLiteral("no network")));
   EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(button->property("state").toString(), QStringLiteral("offline"));
-  EXPECT_EQ(button->toolTip(), QStringLiteral("no network"));
+  EXPECT_EQ(button->toolTip(),
+            t(TextKey::syncFailedBecause, {{"detail", QStringLiteral("no network")}}));
   // Over the content, at the bottom left of the window.
   EXPECT_EQ(button->x(), 12);
   EXPECT_EQ(button->geometry().bottom() + 1, frame->height() - 10);

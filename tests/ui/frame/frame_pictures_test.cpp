@@ -16,15 +16,22 @@ class FramePictures : public test::FrameFixture {
  protected:
   ~FramePictures() override { applyTheme(*qApp, Theme::light); }
 
-  // Every theme and language in turn, each looked at under its own name.
-  void lookEverywhere(const QString& name) {
+  // Every theme and language in turn, each looked at under its own name (and, beyond the smallest
+  // window, its size).
+  void lookEverywhere(const QString& name, std::initializer_list<QSize> sizes = {{1024, 700}}) {
     for (Theme theme : {Theme::light, Theme::dark}) {
       services->theme().setTheme(theme);  // the switch's text
       applyTheme(*qApp, theme);
       for (Language lang : {Language::af, Language::en}) {
         services->language().setLang(lang);
-        test::lookAt(*frame, name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
-                                 languageCode(lang));
+        for (const QSize& size : sizes) {
+          const QString suffix =
+              size == QSize(1024, 700) ? QString() : QStringLiteral("-%1").arg(size.width());
+          test::lookAt(*frame,
+                       name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
+                           languageCode(lang) + suffix,
+                       size.width(), size.height());
+        }
       }
     }
   }
@@ -35,6 +42,20 @@ TEST_F(FramePictures, TheLoginScreen) {
   typeLogin(serverAddress(), QStringLiteral("scorer"), QStringLiteral("wrong"));
   ASSERT_TRUE(test::waitFor([&] { return !login().isLoggingIn(); }));
   lookEverywhere(QStringLiteral("frame-login"));
+}
+
+TEST_F(FramePictures, TheLoginScreenRefusingAPlainHttpSite) {
+  typeLogin(QStringLiteral("http://kelvora.example.org"), QStringLiteral("scorer"),
+            QStringLiteral("demo-scorer"));
+  ASSERT_TRUE(test::waitFor([&] { return !login().isLoggingIn(); }));
+  lookEverywhere(QStringLiteral("frame-login-http"), {{1024, 700}, {1366, 768}});
+}
+
+TEST_F(FramePictures, TheNoticeOfALoginThatCannotBeKept) {
+  services.host.failing = {QStringLiteral("credentialWrite")};
+  ASSERT_TRUE(logInAsScorer());
+  ASSERT_TRUE(services.advanceAndSettle(0));
+  lookEverywhere(QStringLiteral("frame-login-notice"), {{1024, 700}, {1366, 768}});
 }
 
 TEST_F(FramePictures, TheLoggedInFrame) {

@@ -3,6 +3,9 @@
 #include "support/scoring_fixtures.h"
 #include "ui/reports/report_common.h"
 #include "ui/reports/report_fixtures.h"
+#include "ui/texts/text_catalogue.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,32 @@ TEST(ReportExports, OffersEveryReportByName) {
     EXPECT_TRUE(text.contains(QStringLiteral("06 Mar 2026, 09:05"))) << name;
   }
   EXPECT_TRUE(e.speciesRuleLines);
+}
+
+// What a PDF viewer shows as the document's name: the report's heading in the report's language.
+TEST(ReportExports, CarryTheirHeadingAsTheDocumentTitle) {
+  const CompetitionRecord record = test::fieldRecord(test::premierField());
+  const CompetitionResults results = computeResults(record.rules, record.competition);
+  const ReportExports& e = reportExports();
+  const QDateTime at = test::printedAt();
+  for (const Language lang : {Language::af, Language::en}) {
+    const ReportTranslate t = reportTranslate(Translate(lang));
+    const std::pair<TextKey, QByteArray> files[] = {
+        {TextKey::teamResults, e.teamResultsPdf(record, results, t, at)},
+        {TextKey::meritList, e.individualPdf(record, results, t, at)},
+        {TextKey::trophyList, e.trophyListPdf(record, results, t, at)},
+        {TextKey::teamStats, e.teamStatsPdf(record, results, t, at)},
+    };
+    for (const auto& [heading, pdf] : files) {
+      const QString expected = catalogueText(heading, lang) + QStringLiteral(" \u00b7 ") +
+                               QString::fromStdString(record.name);
+      const QString info = test::popplerOutput(QStringLiteral("pdfinfo"), {}, pdf);
+      EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") +
+                                                   QRegularExpression::escape(expected) + u'\n')))
+          << expected.toStdString() << "\n"
+          << info.toStdString();
+    }
+  }
 }
 
 }  // namespace

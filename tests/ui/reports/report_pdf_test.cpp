@@ -27,14 +27,16 @@ QByteArray threePageReport() {
   return doc.finish();
 }
 
-TEST(ReportPdf, IsA4WithBothFontsEmbeddedAndNoDocumentTitle) {
+TEST(ReportPdf, IsA4WithBothFontsEmbeddedAndTheFirstHeadingAsTitle) {
   const QByteArray pdf = threePageReport();
   ASSERT_TRUE(pdf.startsWith("%PDF-"));
   const QString info = test::popplerOutput(QStringLiteral("pdfinfo"), {}, pdf);
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)"))))
       << info.toStdString();
-  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s*\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(
+      "Title:\\s+Team results \u2013 all days \u00b7 SA Bank Angling Championship 2026\n"))))
+      << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Author:\\s*\\n"))) ||
               !info.contains(QStringLiteral("Author:")));
 

@@ -137,6 +137,26 @@ const Family kFamilies[] = {
     {"What the server sent and the database file held that could not be used", 9,
       "serverTooSlow syncAnswerNoRevision syncValueRefused syncRecordIncomplete syncMergeFailed serverAnswerUnreadable "
       "databaseEmpty databaseUnopenable databaseDamaged "},
+    {"Errors in the interface language", 19,
+      "workbookNotWorkbook workbookLegacyOrLocked workbookDamaged workbookTooLarge "
+      "workbookSheetMissing workbookUnreadable siteNotHttps siteAddressInvalid publishOtherSite "
+      "publishNotKelvora syncFailedBecause loginNotRemembered closeNotice settingsSaveFailed "
+      "pdfFailed exportFailed librarySaveFailed openSiteFailed publishNotNoted "},
+    {"Qt's own texts", 103,
+      "qtUndo qtRedo qtCut qtCopy qtPaste qtDelete qtSelectAll qtSelectAllKey qtStepUp qtStepDown "
+      "qtCopyLink qtScrollHere qtLeftEdge qtTop qtRightEdge qtBottom qtPageLeft qtPageUp "
+      "qtPageRight qtPageDown qtScrollLeft qtScrollUp qtScrollRight qtScrollDown qtSave qtSaveAll "
+      "qtOpen qtYes qtYesToAll qtNo qtNoToAll qtAbort qtRetry qtIgnore qtClose qtCancel qtDiscard "
+      "qtHelp qtApply qtReset qtRestoreDefaults qtSaveKey qtCancelKey qtCloseKey "
+      "qtCloseWithoutSaving qtShowDetails qtHideDetails qtLookIn qtFileName qtFilesOfType qtBack "
+      "qtGoBack qtForward qtGoForward qtParentFolder qtGoToParentFolder qtCreateNewFolder "
+      "qtCreateANewFolder qtListView qtToListView qtDetailView qtToDetailView qtSidebar qtPlaces "
+      "qtFiles qtFindFolder qtSaveAs qtOpenKey qtChoose qtRename qtDeleteKey qtShowHidden "
+      "qtNewFolderKey qtNewFolder qtShowColumn qtRemove qtFolderLabel qtFolders qtAllFiles "
+      "qtAllFilesLower qtReplaceFile qtDeleteProtected qtConfirmDeleteFile qtCannotDeleteFolder "
+      "qtFileNotFound qtFolderNotFound qtRecentPlaces qtMyComputer qtComputer qtName qtSize "
+      "qtType qtKind qtDateModified qtInvalidFileName qtNameCannotBeUsed qtDrive qtFileFolder "
+      "qtFolder qtFile qtFileOfType qtShortcut qtUnknown "},
 };
 
 QStringList splitKeys(const char* keys) {
@@ -209,13 +229,16 @@ TEST(TextCatalogue, PdfColumnHeadsKeepOneLineBreak) {
 }
 
 TEST(TextCatalogue, WorkbookErrorsNameTheirTextsAndLimit) {
-  const QString key = WorkbookError(WorkbookError::Kind::TooManyPegs, "").textKey();
-  const auto found = findTextKey(key);
-  ASSERT_TRUE(found.has_value()) << key.toStdString();
-  for (Language lang : {Language::af, Language::en}) {
-    EXPECT_TRUE(catalogueText(*found, lang).contains(QString::number(kMaxWorkbookPegsPerDay)));
+  using Kind = WorkbookError::Kind;
+  for (const Kind kind : {Kind::NotWorkbook, Kind::LegacyOrLocked, Kind::Damaged, Kind::TooLarge,
+                          Kind::SheetMissing, Kind::TooManyPegs, Kind::Unreadable}) {
+    const QString key = WorkbookError(kind, "").textKey();
+    EXPECT_TRUE(findTextKey(key).has_value()) << key.toStdString();
   }
-  EXPECT_TRUE(WorkbookError(WorkbookError::Kind::Damaged, "").textKey().isEmpty());
+  for (Language lang : {Language::af, Language::en}) {
+    EXPECT_TRUE(catalogueText(TextKey::workbookTooManyPegs, lang)
+                    .contains(QString::number(kMaxWorkbookPegsPerDay)));
+  }
 }
 
 TEST(TextCatalogue, UnknownNamesAreNotKeys) {

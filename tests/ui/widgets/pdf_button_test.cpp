@@ -164,7 +164,8 @@ TEST_F(PdfButtonTest, AFailureShowsItsMessageAndTheButtonWorksAgain) {
     EXPECT_EQ(button.button()->text(), QStringLiteral("PDF: Team results"));
     EXPECT_TRUE(button.showInFolderButton()->isHidden());
     ASSERT_FALSE(button.errorLabel()->isHidden());
-    EXPECT_EQ(button.errorLabel()->text(), c.message);
+    EXPECT_EQ(button.errorLabel()->text(),
+              QStringLiteral("Could not make or save the PDF (") + c.message + QLatin1Char(')'));
     EXPECT_EQ(button.errorText(), c.message);
 
     host.failing.clear();
@@ -183,7 +184,8 @@ TEST_F(PdfButtonTest, AFailingExportProviderShowsItsMessage) {
   QSignalSpy ended(&failing, &PdfButton::finished);
   QTest::mouseClick(failing.button(), Qt::LeftButton);
   ASSERT_TRUE(!ended.isEmpty() || ended.wait(5000));
-  EXPECT_EQ(failing.errorLabel()->text(), QStringLiteral("report module missing"));
+  EXPECT_EQ(failing.errorLabel()->text(),
+            QStringLiteral("Could not make or save the PDF (report module missing)"));
   EXPECT_FALSE(failing.errorLabel()->isHidden());
   EXPECT_TRUE(failing.button()->isEnabled());
 }

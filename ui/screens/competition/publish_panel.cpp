@@ -160,13 +160,14 @@ void PublishPanel::recordPublish(AppServices& services, QPointer<PublishPanel> p
           apply(changed);
           return changed;
         });
-        panel->finish(saved.ok() ? Message{okKey, {}, false} : Message{{}, saved.error(), true});
+        panel->finish(saved.ok() ? Message{okKey, {}, false}
+                                 : Message{QStringLiteral("publishNotNoted"), saved.error(), true});
       });
 }
 
 PublishPanel::Message PublishPanel::errorMessage(const PublishError& error) {
   return Message{publishErrorTextKey(error.key),
-                 error.key == PublishErrorKey::Server ? error.message : QString(), true};
+                 publishErrorShowsMessage(error.key) ? error.message : QString(), true};
 }
 
 void PublishPanel::finish(std::optional<Message> message) {
@@ -189,9 +190,11 @@ void PublishPanel::copyLink() {
 void PublishPanel::openSite() {
   const QString address = publicAddress();
   if (address.isEmpty()) return;
-  services().files().openExternalUrl(address, [panel = QPointer(this)](HostResult<HostDone> opened) {
-    if (panel && !opened.ok()) panel->finish(Message{{}, opened.error(), true});
-  });
+  services().files().openExternalUrl(
+      address, [panel = QPointer(this)](HostResult<HostDone> opened) {
+        if (panel && !opened.ok())
+          panel->finish(Message{QStringLiteral("openSiteFailed"), opened.error(), true});
+      });
 }
 
 void PublishPanel::render() {
@@ -215,9 +218,8 @@ void PublishPanel::render() {
     m_message->hide();
     return;
   }
-  QString text = m_shown->key.isEmpty() ? m_shown->detail : t(QStringView(m_shown->key));
-  if (!m_shown->key.isEmpty() && !m_shown->detail.isEmpty()) text += QStringLiteral(" (%1)").arg(m_shown->detail);
-  m_message->setText(text);
+  m_message->setText(m_shown->key.isEmpty() ? m_shown->detail
+                                            : textWithDetail(t, m_shown->key, m_shown->detail));
   switchLook(m_message, TextLook::error, m_shown->error);
   m_message->show();
 }

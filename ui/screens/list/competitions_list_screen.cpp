@@ -427,6 +427,7 @@ void CompetitionsListScreen::startImport() {
   if (!m_openDialog) {
     QPointer<CompetitionsListScreen> self(this);
     m_ownOpenDialog = std::make_unique<NativeOpenDialog>(
+        m_services.chooserFolders(),
         [self]() -> QWidget* { return self ? self->window() : nullptr; });
     m_openDialog = m_ownOpenDialog.get();
   }
@@ -447,7 +448,8 @@ void CompetitionsListScreen::importFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     WorkbookLoad failed;
-    failed.error = file.errorString();
+    failed.failure = WorkbookError(WorkbookError::Kind::Unreadable, "The file could not be opened.",
+                                   fileName, file.errorString());
     importLoaded(failed, fileName);
     return;
   }
@@ -463,7 +465,10 @@ void CompetitionsListScreen::importLoaded(const WorkbookLoad& load, const QStrin
   const Translate t = m_services.language().t();
   const QString failedText = t(TextKey::importFailed) + QStringLiteral(": ");
   if (!load.imported) {
-    setError(failedText + (load.errorKey.isEmpty() ? load.error : t(QStringView(load.errorKey))));
+    const WorkbookError& failure = *load.failure;
+    setError(failedText +
+             withDetail(t(QStringView(failure.textKey()), {{"name", failure.subject()}}),
+                        failure.detail()));
     finishImport();
     return;
   }

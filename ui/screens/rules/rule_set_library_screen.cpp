@@ -40,7 +40,8 @@ QPushButton* makeButton(QWidget* parent, ButtonLook look) {
 RuleSetLibraryScreen::RuleSetLibraryScreen(AppServices& services, QWidget* parent)
     : QWidget(parent),
       m_services(services),
-      m_openDialog(std::make_unique<NativeOpenDialog>([this] { return window(); })),
+      m_openDialog(std::make_unique<NativeOpenDialog>(services.chooserFolders(),
+                                                      [this] { return window(); })),
       m_saveTimer(services.clock().createTimer()),
       m_pages(new QStackedWidget(this)) {
   auto* outer = new QVBoxLayout(this);

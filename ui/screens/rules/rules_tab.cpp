@@ -37,7 +37,8 @@ QString nameOf(const RuleSet& rules) { return QString::fromStdString(rules.name)
 
 RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget* parent)
     : CompetitionTab(services, std::move(actions), parent),
-      m_openDialog(std::make_unique<NativeOpenDialog>([this] { return window(); })) {
+      m_openDialog(std::make_unique<NativeOpenDialog>(services.chooserFolders(),
+                                                      [this] { return window(); })) {
   // The competition screen scrolls its tabs; the tab is one column.
   QWidget* inner = this;
   auto* column = new QVBoxLayout(inner);
@@ -161,7 +162,8 @@ void RulesTab::saveToLibrary() {
   services().store().listRuleSets([self, rules = m_rules](StoreResult<std::vector<RuleSet>> library) {
     if (!self) return;
     if (!library.ok()) {
-      self->setStatus(Status{library.error(), true});
+      const Translate t = self->services().language().t();
+      self->setStatus(Status{withDetail(t(TextKey::librarySaveFailed), library.error()), true});
       return;
     }
     const auto& sets = library.value();
@@ -188,7 +190,8 @@ void RulesTab::storeInLibrary(const RuleSet& rules, bool newId) {
   services().edits().saveLibraryRuleSet(RuleSet(rules), [self, rules, newId](StoreResult<HostDone> saved) {
     if (!self) return;
     if (!saved.ok()) {
-      self->setStatus(Status{saved.error(), true});
+      const Translate t = self->services().language().t();
+      self->setStatus(Status{withDetail(t(TextKey::librarySaveFailed), saved.error()), true});
       return;
     }
     if (newId) {
@@ -209,7 +212,8 @@ void RulesTab::exportRules() {
   exportRuleSet(services().files(), m_rules, [self](HostResult<SavedPath> saved) {
     if (!self) return;
     if (!saved.ok()) {
-      self->setStatus(Status{saved.error(), true});
+      const Translate t = self->services().language().t();
+      self->setStatus(Status{withDetail(t(TextKey::exportFailed), saved.error()), true});
     } else if (saved.value()) {
       self->setStatus(Status{self->services().language().t()(TextKey::exported), false});
     }

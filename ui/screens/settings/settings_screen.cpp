@@ -87,7 +87,7 @@ SettingsScreen::SettingsScreen(AppServices& services, QWidget* parent)
   connect(m_showToken, &QPushButton::clicked, this, &SettingsScreen::toggleTokenShown);
   connect(m_test, &QPushButton::clicked, this, &SettingsScreen::testConnection);
   connect(m_saver, &PublishSettingsSaver::saveFailed, this, [this](const QString& error) {
-    m_outcome = TestOutcome{false, {}, error};
+    m_outcome = TestOutcome{false, QStringLiteral("settingsSaveFailed"), error};
     showMessage();
   });
   connect(&services.language(), &LanguageProvider::languageChanged, this, &SettingsScreen::retranslate);
@@ -177,7 +177,7 @@ void SettingsScreen::testConnection() {
                             const PublishError& error = answer.error();
                             self->m_outcome = TestOutcome{
                                 false, publishErrorTextKey(error.key),
-                                error.key == PublishErrorKey::Server ? error.message : QString()};
+                                publishErrorShowsMessage(error.key) ? error.message : QString()};
                           }
                           self->retranslate();
                         });
@@ -195,9 +195,11 @@ void SettingsScreen::showMessage() {
     text = t(TextKey::connectionOk);
   } else if (m_outcome->errorKey.isEmpty()) {
     text = m_outcome->serverText;  // a failure without a key of its own shows its own text
-  } else {
+  } else if (m_outcome->errorKey == publishErrorTextKey(PublishErrorKey::Server)) {
     text = t(QStringView(m_outcome->errorKey));
     if (!m_outcome->serverText.isEmpty()) text += QLatin1Char(' ') + m_outcome->serverText;
+  } else {
+    text = textWithDetail(t, m_outcome->errorKey, m_outcome->serverText);
   }
   m_message->setText(text);
   switchLook(m_message, TextLook::error, !m_outcome->ok);

@@ -68,7 +68,7 @@ private:
   struct TestOutcome {
     bool ok = false;
     QString errorKey;    // the catalogue key of a failure
-    QString serverText;  // publishServer: the server's message
+    QString serverText;  // shown beside the key's text: the server's words, another site, a detail
   };
   std::optional<TestOutcome> m_outcome;
   // Bumped on leaving the page, so an answer of a test begun before is not shown after.

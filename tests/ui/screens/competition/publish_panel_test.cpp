@@ -10,6 +10,7 @@
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
+#include "ui/texts/text_catalogue.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
@@ -262,6 +263,9 @@ TEST_F(PublishPanelTest, FailuresShowTheirTextAndChangeNothing) {
        u"The website returned an error (HTTP 502)"_s},
       {"server unreachable", false, [](PublishPanelTest& t) { t.server.goDown(); },
        u"Could not reach the website. Is there internet?"_s},
+      {"a plain http address elsewhere", false,
+       [](PublishPanelTest& t) { t.useToken(u"good-token"_s, u"http://kelvora.example.org"_s); },
+       catalogueText(TextKey::siteNotHttps, Language::en)},
       {"removal refused by the server", true,
        [](PublishPanelTest& t) { t.server.failNext(1, 500, R"({"error":"Nee"})", "/api/publish.php"); },
        u"The website returned an error (Nee)"_s},

@@ -8,8 +8,9 @@
 #include "data/store/local_record_store.h"
 #include "support/await_call.h"
 #include "support/championship_fixtures.h"
-#include "support/ui/screen_pictures.h"
+#include "support/fake_open_dialog.h"
 #include "support/memory_record_store.h"
+#include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"
 #include "ui/screens/list/championship_panels.h"
 #include "ui/screens/list/new_competition_form.h"
@@ -17,9 +18,11 @@
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,7 +67,8 @@ void scrollTo(CompetitionsListScreen& screen, QWidget* target) {
 }
 
 template <typename Fill, typename Arrange>
-void gallery(const char* name, Fill fill, Arrange arrange, int width = 1024, int height = 700) {
+void gallery(const char* name, Fill fill, Arrange arrange,
+             std::initializer_list<QSize> sizes = {{1024, 700}}) {
   installInterFont(*qApp);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
@@ -81,13 +85,37 @@ void gallery(const char* name, Fill fill, Arrange arrange, int width = 1024, int
       arrange(harness, screen);
       // The scroll area sizes its page on the turn after the page asked for a new layout.
       for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-      lookAt(screen,
-             QStringLiteral("competitions-%1-%2-%3")
-                 .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)),
-             width, height);
+      for (const QSize& size : sizes) {
+        const QString suffix =
+            size == QSize(1024, 700) ? QString() : QStringLiteral("-%1").arg(size.width());
+        lookAt(screen,
+               QStringLiteral("competitions-%1-%2-%3")
+                       .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)) +
+                   suffix,
+               size.width(), size.height());
+      }
     }
   }
   applyTheme(*qApp, Theme::light);
+}
+
+TEST(CompetitionsListGallery, AFailedImport) {
+  QTemporaryDir dir;
+  const QString legacy = dir.filePath(QStringLiteral("Uitslae 2019.xls"));
+  QFile file(legacy);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+  file.close();
+  FakeOpenDialog chooser;
+  chooser.answer = legacy;
+  gallery(
+      "import-error", [](ServicesHarness& h) { loginAs(h, "scorer"); },
+      [&](ServicesHarness&, CompetitionsListScreen& screen) {
+        screen.setOpenDialog(&chooser);
+        screen.importButton()->click();
+        ASSERT_TRUE(waitFor([&] { return !screen.errorText().isEmpty(); }));
+      },
+      {{1024, 700}, {1366, 768}});
 }
 
 TEST(CompetitionsListGallery, EmptyStore) {
@@ -101,9 +129,8 @@ TEST(CompetitionsListGallery, StoredDataThatCannotBeRead) {
     loginAs(h, "scorer");
   };
   const auto nothing = [](ServicesHarness&, CompetitionsListScreen&) {};
-  gallery("unreadable", damage, nothing);
-  gallery("unreadable-wide", damage, nothing, 1366, 768);
-}
+  gallery("unreadable", damage, nothing, {{1024, 700}, {1366, 768}});
+  }
 
 TEST(CompetitionsListGallery, FortyCompetitionsWithTheFormOpen) {
   gallery("forty", [](ServicesHarness& h) {

@@ -13,6 +13,7 @@
 #include "support/xlsx_fixture.h"
 #include "ui/screens/list/championship_panels.h"
 #include "ui/screens/list/new_competition_form.h"
+#include "ui/texts/text_catalogue.h"
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
@@ -386,6 +387,37 @@ TEST_F(CompetitionsListTest, ImportingWorkbooks) {
   }
   EXPECT_EQ(chooser.offered.back().extensions,
             (QStringList{QStringLiteral("xlsx"), QStringLiteral("xlsm")}));
+}
+
+TEST_F(CompetitionsListTest, AFailedImportSaysWhyInTheInterfaceLanguage) {
+  setRole("scorer");
+  ASSERT_EQ(harness->language().lang(), Language::af);
+  QTemporaryDir dir;
+  const QString lead = QStringLiteral("Kon nie die werkboek invoer nie: ");
+  const struct {
+    const char* name;
+    std::optional<QByteArray> bytes;  // none: the file is gone when the import reads it
+    QString message;
+  } cases[] = {
+      {"word.xlsx", QByteArray("PK\x03\x04 no zip"),
+       lead + QStringLiteral("Die lêer is nie 'n Excel-werkboek (.xlsx of .xlsm) nie.")},
+      {"old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'),
+       lead + catalogueText(TextKey::workbookLegacyOrLocked, Language::af)},
+      {"details.xlsx", buildXlsx({{QStringLiteral("Kompetisie Besonderhede"), {}}}),
+       lead + QStringLiteral("Werkblad ontbreek / sheet missing: Spanne & Pennommers")},
+      {"gone.xlsx", std::nullopt,
+       lead + QStringLiteral("Die werkboek kan nie gelees word nie (No such file or directory).")},
+  };
+  auto screen = makeScreen();
+  for (const auto& c : cases) {
+    chooser.answer =
+        c.bytes ? writeFile(dir, c.name, *c.bytes) : dir.filePath(QString::fromLatin1(c.name));
+    QTest::mouseClick(screen->importButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return !screen->isImporting() && screen->errorText() == c.message;
+    })) << c.name
+        << ": " << screen->errorText().toStdString();
+  }
 }
 
 }  // namespace

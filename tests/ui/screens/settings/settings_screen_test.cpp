@@ -111,6 +111,27 @@ TEST_F(SettingsScreenTest, ConnectionTestShowsTheAnswerOfTheServer) {
   }
 }
 
+TEST_F(SettingsScreenTest, ALoggedInUsersTestSaysWhatIsWrongWithTheAddress) {
+  ASSERT_TRUE(services.login(server, QStringLiteral("ada"), QStringLiteral("pw-ada")));
+  const Translate t = services->language().t();
+  const QString loggedInTo = QString::fromStdString(server.baseUrl());
+  const struct {
+    QString address;
+    QString message;
+  } cases[] = {
+      {QStringLiteral("http://kelvora.example.org"), t(TextKey::siteNotHttps)},
+      {QStringLiteral("kelvora.example.org"), t(TextKey::siteAddressInvalid)},
+      {QStringLiteral("https://kelvora.example.org"),
+       t(TextKey::publishOtherSite, {{"detail", loggedInTo}})},
+      {loggedInTo, QStringLiteral("Connection works.")},
+  };
+  for (const auto& c : cases) {
+    retype(screen->siteUrlField(), c.address);
+    EXPECT_EQ(testConnection(), c.message) << c.address.toStdString();
+  }
+  EXPECT_EQ(server.requestsTo("/api/publish.php").size(), 1u);
+}
+
 TEST_F(SettingsScreenTest, ATestRunsWithTheSettingsAsTheyWereWhenPressed) {
   retype(screen->tokenField(), QStringLiteral("good-token"));
   server.holdAnswers("/api/publish.php");
@@ -263,6 +284,14 @@ TEST(SettingsPictures, BothPagesInBothThemesAndLanguages) {
       QTest::mouseClick(settings.testButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return settings.testButton()->isEnabled(); }));
       test::lookAt(settings, QStringLiteral("settings-message-") + suffix);
+      // An address that would carry the token in the clear: refused before any request.
+      retype(settings.siteUrlField(), QStringLiteral("http://kelvora.example.org"));
+      QTest::mouseClick(settings.testButton(), Qt::LeftButton);
+      ASSERT_TRUE(waitFor([&] { return settings.testButton()->isEnabled(); }));
+      test::lookAt(settings, QStringLiteral("settings-http-") + suffix);
+      test::lookAt(settings, QStringLiteral("settings-http-") + suffix + QStringLiteral("-1366"),
+                   1366, 768);
+      retype(settings.siteUrlField(), QString());
       HelpPage help(*services);
       test::lookAt(help, QStringLiteral("help-") + suffix);
     }
