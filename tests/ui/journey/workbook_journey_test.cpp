@@ -107,7 +107,7 @@ TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
   auto* results = qobject_cast<ResultsTab*>(scorer.openTab(TabId::results));
   ASSERT_NE(results, nullptr);
   scorer.picture(QStringLiteral("workbook-results"));
-  if (language) {
+  if (language == Language::af) {
     const QStringList left = test::englishTextsLeft(*scorer.window);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1String(" / ")).toStdString();
   }

@@ -77,7 +77,7 @@ void gallery(const char* name, Fill fill, Arrange arrange,
       fill(harness);
       harness->language().setLang(lang);
       CompetitionsListScreen screen(*harness);
-      screen.resize(width, height);
+      screen.resize(*sizes.begin());
       screen.show();
       harness.advanceAndSettle(0);
       // A sync run's notice reloads the list: the rows must be in place before they are arranged.

@@ -240,6 +240,8 @@ TEST(RulesTabLayout, MovingEnteredCatchesIsAskedFirst) {
   host.attach(&tab);
   tab.resize(1024, 700);
   tab.show();
+  // Leaving a field only counts in the active window, as the official's is.
+  QApplication::setActiveWindow(&tab);
 
   // The version: nothing asked, the workbook's pegs stay.
   QLineEdit* version = editorField<QLineEdit>(tab, TextKey::ruleVersion);
