@@ -6,6 +6,7 @@
 #include "data/store/record_store.h"
 
 #include <QCollator>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -50,6 +51,8 @@ private:
   // The list's lines in stored order, kept after the first list: only this store writes the
   // records during a run, and each of its writes keeps them true.
   std::optional<std::vector<RecordSummary>> m_lines;
+  // The context of the answers on their way: a caller never hears from a store that is gone.
+  QObject m_answers;
 };
 
 }  // namespace kelvora
