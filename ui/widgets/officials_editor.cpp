@@ -1,6 +1,7 @@
 #include "ui/widgets/officials_editor.h"
 
 #include "ui/texts/language.h"
+#include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 
 #include <QComboBox>
@@ -191,7 +192,7 @@ void OfficialsEditor::rebuildRows() {
   const std::size_t count = m_fields.officials ? m_fields.officials->size() : 0;
   for (std::size_t i = 0; i < count; ++i) {
     const int index = static_cast<int>(i);
-    Row row{new QComboBox(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
+    Row row{new ElidedCombo(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
     row.role->installEventFilter(this);
     row.name->installEventFilter(this);
     setLook(row.remove, ButtonLook::linkDanger);
