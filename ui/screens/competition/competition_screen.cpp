@@ -8,12 +8,14 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -96,8 +98,13 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   publishHowTo->addWidget(new HowToBox(HelpTopicId::publish, services.guides(),
                                        &services.language(), m_publishHowToPlace));
   pageLayout->addWidget(m_publishHowToPlace);
-  m_stack = new QStackedWidget(page);
-  pageLayout->addWidget(m_stack, 1);
+  // The tabs lie in one column where only the shown one is visible, so the page is as tall as
+  // that tab alone; a stack would be as tall as the tallest tab ever shown.
+  m_tabsPlace = new QWidget(page);
+  m_tabsLayout = new QVBoxLayout(m_tabsPlace);
+  m_tabsLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(m_tabsPlace);
+  pageLayout->addStretch(1);  // under a tab shorter than the window
   m_scroll->setWidget(page);
   body->addWidget(m_scroll, 1);
   root->addWidget(m_body, 1);
@@ -195,7 +202,8 @@ CompetitionTab* CompetitionScreen::ensureTab(TabId id) {
   };
   actions.changeRules = [this](RuleSetChange change) { m_document->changeRules(change); };
   CompetitionTab* tab = makeCompetitionTab(id, m_services, std::move(actions)).release();
-  m_stack->addWidget(tab);
+  tab->hide();
+  m_tabsLayout->addWidget(tab);
   m_tabs.emplace(id, tab);
   return tab;
 }
@@ -212,12 +220,33 @@ void CompetitionScreen::showVisibleTab(bool shownAgain) {
   }
   const bool existed = tabWidget(m_visible) != nullptr;
   CompetitionTab* tab = ensureTab(m_visible);
-  if (existed && shownAgain && (previous != m_visible || m_stack->currentWidget() != tab)) tab->reset();
-  m_stack->setCurrentWidget(tab);
+  const bool switched = m_current != tab;
+  if (existed && shownAgain && (previous != m_visible || switched)) tab->reset();
+  QScrollBar* bar = m_scroll->verticalScrollBar();
+  if (switched && m_current) m_offsets[previous] = bar->value();
+  if (switched) {
+    if (m_current) m_current->hide();
+    tab->show();
+    m_current = tab;
+    auto* pageLayout = static_cast<QVBoxLayout*>(m_scroll->widget()->layout());
+    const int place = pageLayout->indexOf(m_tabsPlace);
+    pageLayout->setStretch(place, tab->fillsPage() ? 1 : 0);
+    pageLayout->setStretch(place + 1, tab->fillsPage() ? 0 : 1);
+  }
   m_howTo->setTopic(tabTopic(m_visible));
   m_howTo->reloadOpenState();
   m_publishHowToPlace->setVisible(m_visible == TabId::results && !m_document->isReadOnly());
   tab->showRecord(m_document->view());
+  if (switched) scrollTo(m_offsets[m_visible]);
+}
+
+void CompetitionScreen::scrollTo(int offset) {
+  // The page takes the new tab's height first, so the offset is not cut to the old tab's range.
+  QWidget* page = m_scroll->widget();
+  page->layout()->activate();
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(m_scroll, &request);
+  m_scroll->verticalScrollBar()->setValue(offset);
 }
 
 void CompetitionScreen::showPublishPlace() {

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -263,6 +265,39 @@ TEST_F(CompetitionScreenTest, ACompetitionOnlyOnTheServerShowsDownloadingAndThen
   EXPECT_FALSE(screen->statusLabel()->isVisible());
   EXPECT_EQ(screen->visibleTab(), TabId::scoreCards);
   EXPECT_EQ(stored()->competition.level, "Premier");
+}
+
+// Each tab is as tall as itself, not as the tallest tab shown before, and opens at its top or
+// where the user left that same tab.
+TEST_F(CompetitionScreenTest, ATabOpensAtItsTopOrWhereItWasLeft) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  QScrollBar* bar = screen->page()->verticalScrollBar();
+  const auto show = [&](TabId tab) {
+    clickTab(tab);
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  };
+  // The page ends where the shown tab ends, with only its own margin below.
+  const auto endsWithTab = [&](TabId tab) {
+    const QWidget* shown = screen->tabWidget(tab);
+    const QWidget* page = screen->page()->widget();
+    const int tabBottom = shown->mapTo(page, QPoint(0, shown->height())).y();
+    return page->height() <= std::max(tabBottom + 16, screen->page()->viewport()->height());
+  };
+
+  show(TabId::rules);
+  ASSERT_GT(bar->maximum(), 300) << "the rules tab is taller than the window";
+  bar->setValue(bar->maximum() / 2);
+  const int rulesLeftAt = bar->value();
+  show(TabId::results);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_TRUE(endsWithTab(TabId::results));
+  show(TabId::draw);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_TRUE(endsWithTab(TabId::draw));
+  show(TabId::rules);
+  EXPECT_EQ(bar->value(), rulesLeftAt);
 }
 
 TEST_F(CompetitionScreenTest, ALanguageSwitchRelabelsTheOpenScreen) {
