@@ -130,13 +130,16 @@ TEST(CardColumnsLayout, FitsAsManyColumnsAsTheMinimumWidthAllows) {
     cards.back()->body()->addWidget(new QLabel(QString(i * 40, QLatin1Char('x'))));
     layout->addWidget(cards.back());
   }
+  // The second card is taller than its neighbour.
+  cards[1]->body()->addWidget(new QLabel(QStringLiteral("a second line")));
   page.resize(976, 600);
   page.show();
   layout->activate();
   EXPECT_EQ(cards[0]->width(), cards[1]->width());
   EXPECT_EQ(cards[0]->geometry().top(), cards[1]->geometry().top());
+  EXPECT_LT(cards[0]->height(), cards[1]->height()) << "a card is not stretched to its neighbour";
   EXPECT_EQ(cards[2]->geometry().left(), 0) << "the third card starts the next row";
-  EXPECT_EQ(cards[2]->geometry().top(), cards[0]->geometry().bottom() + 1 + 14);
+  EXPECT_EQ(cards[2]->geometry().top(), cards[1]->geometry().bottom() + 1 + 14);
   EXPECT_EQ(cards[1]->geometry().right(), 975);
 }
 
