@@ -10,6 +10,11 @@ Card::Card(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this)) {
   m_body->setSpacing(10);
 }
 
+TableScroll::TableScroll(QWidget* parent) : QScrollArea(parent) {
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+}
+
 WarningBlock::WarningBlock(const QString& text, QWidget* parent)
     : QFrame(parent), m_label(new QLabel(text, this)) {
   m_label->setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QScrollArea>
 
 class QLabel;
 class QVBoxLayout;
@@ -17,6 +18,14 @@ public:
 
 private:
   QVBoxLayout* m_body;
+};
+
+// A table's own scroll area on a page: a table too wide for the window scrolls sideways inside
+// it, while the page around it never does.
+class TableScroll : public QScrollArea {
+  Q_OBJECT
+public:
+  explicit TableScroll(QWidget* parent = nullptr);
 };
 
 // A warning in the warning colours; the text is shown as plain text.

@@ -24,8 +24,10 @@
 namespace kelvora {
 namespace {
 
-// Wide enough for a competition's name in two lines at most.
+// The name keeps at least the first width, and as much as its one line needs up to the second:
+// the publish panel beside it wraps first. A longer name wraps itself.
 constexpr int kHeadingMinWidth = 300;
+constexpr int kHeadingMaxWidth = 520;
 
 }  // namespace
 
@@ -51,6 +53,7 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   m_section->setWordWrap(true);
   heading->addWidget(m_name);
   heading->addWidget(m_section);
+  heading->addStretch(1);  // the section stays under the name when the publish panel wraps
   toolbar->addLayout(heading, 1);
   // The name keeps room for a line of its own; the publish panel wraps in what is left.
   m_name->setMinimumWidth(kHeadingMinWidth);
@@ -59,6 +62,7 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   publishLayout->setContentsMargins(0, 0, 0, 0);
   toolbar->addWidget(m_publishPlace, 0, Qt::AlignTop);
   m_saveState = makeLabel(TextLook::muted | TextLook::small, this);
+  m_saveState->setWordWrap(true);
   toolbar->addWidget(m_saveState, 0, Qt::AlignTop | Qt::AlignRight);
   root->addLayout(toolbar);
 
@@ -267,6 +271,9 @@ void CompetitionScreen::showHeading() {
   const auto& record = m_document->record();
   if (!record) return;
   m_name->setText(QString::fromStdString(record->name));
+  m_name->ensurePolished();  // the heading's size, not the default font's
+  const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 2;
+  m_name->setMinimumWidth(std::clamp(oneLine, kHeadingMinWidth, kHeadingMaxWidth));
   const QString section = QString::fromStdString(
       sectionLabel(record->competition, languageCode(m_services.language().lang()).toStdString()));
   m_section->setText(section);
@@ -279,6 +286,12 @@ void CompetitionScreen::showSaveState() {
   m_saveState->setVisible(shown && !document.isReadOnly());
   const Translate t = m_services.language().t();
   const bool failed = document.saveFailed();
+  // Room for "Saving…" even while it reads "Saved", so the change never squeezes it against the
+  // window's edge; the longer failure wraps.
+  int widest = 0;
+  for (const TextKey key : {TextKey::saving, TextKey::saved})
+    widest = std::max(widest, m_saveState->fontMetrics().horizontalAdvance(t(key)));
+  m_saveState->setMinimumWidth(widest + 2);
   m_saveState->setText(failed                  ? t(TextKey::saveFailed)
                        : document.isUnsaved()  ? t(TextKey::saving)
                                                : t(TextKey::saved));

@@ -1,5 +1,6 @@
 #include "ui/screens/draw/draw_zone_card.h"
 
+#include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
@@ -20,9 +21,10 @@ namespace {
 constexpr int kRowGap = 6;
 
 QComboBox* makeChoice(QWidget* parent, const QString& accessibleName) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new ElidedCombo(parent);
   combo->setAccessibleName(accessibleName);
-  // Long entries must not widen the table: the field shrinks, the open list shows them whole.
+  // Long entries must not widen the table: the field shrinks and cuts the shown name with an
+  // ellipsis, the open list and the tool tip show it whole.
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(6);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,6 +36,9 @@ using grid::qs;
 QString dash() { return QStringLiteral("–"); }
 
 const char* const kDivisions[] = {"A", "B", "C", "D"};
+
+// The table keeps room for a few rows however little of the window is left for it.
+constexpr int kLeastTableHeight = 260;
 
 QLabel* plainLabel() { return grid::plainLabel(); }
 
@@ -114,10 +116,12 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
   setLook(m_note, TextLook::muted | TextLook::small);
   contentLayout->addWidget(m_note);
   contentLayout->addStretch(1);
-  auto* scroll = new QScrollArea;
+  // The table scrolls inside the rest of the window's height, both ways, so its scroll bars stay
+  // in sight: at 1024 pixels its last columns lie beyond the right edge.
+  auto* scroll = new TableScroll;
   scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  scroll->setMinimumHeight(kLeastTableHeight);
   layout->addWidget(scroll, 1);
 
   connect(m_section, &ValueCombo::valueChosen, this, [this](const QString& value) {
