@@ -23,7 +23,7 @@ class FramePictures : public test::FrameFixture {
       applyTheme(*qApp, theme);
       for (Language lang : {Language::af, Language::en}) {
         services->language().setLang(lang);
-        test::lookAt(*frame, name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
+        test::lookAtEverySize(*frame, name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
                                  languageCode(lang));
       }
     }

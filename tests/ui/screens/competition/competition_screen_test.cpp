@@ -318,6 +318,12 @@ TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
   store(trials());
   CompetitionRecord ordinary = laidOut();
   ordinary.id = "c2";
+  // Published: the panel's wider controls wrap beside the name instead of wrapping the name.
+  ordinary.name = "Suid-Afrikaanse Kampioenskappe 2025";
+  PublishInfo published;
+  published.slug = "sa-kampioenskappe-2025";
+  published.publishedAt = "2025-03-08T16:30:00.000Z";
+  ordinary.competition.publish = published;
   store(ordinary);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
@@ -326,16 +332,16 @@ TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
       const QString suffix = themeName(theme) + QLatin1Char('-') + languageCode(lang);
       open("c2");
       clickTab(TabId::results);
-      test::lookAt(*screen, QStringLiteral("competition-results-") + suffix);
+      test::lookAtEverySize(*screen, QStringLiteral("competition-results-") + suffix);
       open("c1");
-      test::lookAt(*screen, QStringLiteral("competition-trials-") + suffix);
+      test::lookAtEverySize(*screen, QStringLiteral("competition-trials-") + suffix);
       open("nowhere");
-      test::lookAt(*screen, QStringLiteral("competition-download-failed-") + suffix);
+      test::lookAtEverySize(*screen, QStringLiteral("competition-download-failed-") + suffix);
     }
   }
   logIn("vic");
   open("c2");
-  test::lookAt(*screen, QStringLiteral("competition-viewer-dark-en"));
+  test::lookAtEverySize(*screen, QStringLiteral("competition-viewer-dark-en"));
   applyTheme(*qApp, Theme::light);
 }
 

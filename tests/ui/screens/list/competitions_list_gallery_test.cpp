@@ -1,4 +1,4 @@
-// The competitions list in both themes and languages at 1024 by 700, written to gallery/ to be
+// The competitions list in both themes and languages at both window sizes, written to gallery/ to be
 // looked at: an empty store; 40 competitions over three years with the form open; and the
 // championship panels open over stored championships.
 #include "ui/screens/list/competitions_list_screen.h"
@@ -79,7 +79,7 @@ void gallery(const char* name, Fill fill, Arrange arrange) {
       arrange(harness, screen);
       // The scroll area sizes its page on the turn after the page asked for a new layout.
       for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-      lookAt(screen, QStringLiteral("competitions-%1-%2-%3")
+      lookAtEverySize(screen, QStringLiteral("competitions-%1-%2-%3")
                          .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)));
     }
   }

@@ -258,13 +258,13 @@ TEST(SettingsPictures, BothPagesInBothThemesAndLanguages) {
       SettingsScreen settings(*services);
       // The updates card first reads the version.
       ASSERT_TRUE(waitFor([&] { return settings.updatesCard()->checkButton()->isVisibleTo(&settings); }));
-      test::lookAt(settings, QStringLiteral("settings-") + suffix);
+      test::lookAtEverySize(settings, QStringLiteral("settings-") + suffix);
       // No token and nobody logged in: answered without a request.
       QTest::mouseClick(settings.testButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return settings.testButton()->isEnabled(); }));
-      test::lookAt(settings, QStringLiteral("settings-message-") + suffix);
+      test::lookAtEverySize(settings, QStringLiteral("settings-message-") + suffix);
       HelpPage help(*services);
-      test::lookAt(help, QStringLiteral("help-") + suffix);
+      test::lookAtEverySize(help, QStringLiteral("help-") + suffix);
     }
   }
   applyTheme(*qApp, Theme::light);

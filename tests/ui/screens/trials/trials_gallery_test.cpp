@@ -1,5 +1,5 @@
-// The trials tab with 57 trialists, drawn and partly marked, in both themes and languages at 1024
-// by 700, written to the build folder (gallery/) to be looked at.
+// The trials tab with 57 trialists, drawn and partly marked, in both themes and languages at both
+// window sizes, written to the build folder (gallery/) to be looked at.
 #include "ui/screens/trials/trials_tab.h"
 
 #include "core/championships/trials.h"
@@ -70,7 +70,7 @@ TEST(TrialsGallery, FiftySevenDrawnTrialistsInBothThemesAndLanguages) {
         answer(std::vector<RankingEntry>{entry});
       });
       host.attach(&tab);
-      test::lookAt(tab, QStringLiteral("trials-%1-%2").arg(themeName(theme), languageCode(lang)));
+      test::lookAtEverySize(tab, QStringLiteral("trials-%1-%2").arg(themeName(theme), languageCode(lang)));
     }
   }
   applyTheme(*qApp, Theme::light);
