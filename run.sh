@@ -37,7 +37,7 @@ if [[ $smoke -eq 1 ]]; then
 fi
 log="$state/devserver.log"
 mkdir -p "$state"
-"$build/devserver/kelvora-devserver" --data "$state/data.json" --port "$port" >"$log" 2>&1 &
+"$build/devserver/kelvora-devserver" --data "$state/data.sqlite" --port "$port" >"$log" 2>&1 &
 devserver=$!
 cleanup() {
   kill "$devserver" 2>/dev/null || true

@@ -1,5 +1,7 @@
 #include "devserver/accounts.h"
 
+#include "devserver/server_database.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -7,25 +9,33 @@
 namespace kelvora::test {
 namespace {
 
-// User names compare without case (ASCII letters), as people type them.
-std::string foldCase(std::string_view text) {
-  std::string folded(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return folded;
-}
-
-std::string requireText(const Json& object, const char* key, const char* what) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string())
-    throw std::runtime_error(std::string(what) + " without the text field \"" + key + "\"");
-  return it->get<std::string>();
-}
-
-// A use of a session moves its time in memory at once, but asks for the data file to be written
-// only this much later: writing on every request would rewrite the whole file each time.
+// A use of a session moves its time in memory at once, but is written to the database only this
+// much later: writing on every request would cost a disk sync each time.
 constexpr std::int64_t kSessionSaveStepMs = 60LL * 60 * 1000;
+
+ServerUser readUser(const Statement& row) {
+  ServerUser user;
+  user.id = row.text(0);
+  user.username = row.text(1);
+  user.name = row.text(2);
+  user.role = parseRole(row.view(3)).value_or(Role::Viewer);
+  user.passwordHash = row.text(4);
+  return user;
+}
+
+// Leaves the queue however the scope ends.
+class Turn {
+ public:
+  Turn(TurnQueue& queue, const std::function<void()>& waits) : m_queue(queue) {
+    m_queue.enter(waits);
+  }
+  ~Turn() { m_queue.leave(); }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  TurnQueue& m_queue;
+};
 
 }  // namespace
 
@@ -52,21 +62,65 @@ Json userJson(const ServerUser& user) {
   return Json{{"id", user.id}, {"name", user.name}, {"role", roleName(user.role)}};
 }
 
-Accounts::Accounts(HashStrength strength, LoginLimits limits)
-    : m_strength(strength), m_limits(limits) {}
+std::string foldCase(std::string_view text) {
+  std::string folded(text);
+  std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  return folded;
+}
+
+void TurnQueue::enter(const std::function<void()>& waits) {
+  std::unique_lock lock(m_mutex);
+  const std::uint64_t ticket = m_nextTicket++;
+  const auto free = [&] { return ticket < m_finished + static_cast<std::uint64_t>(m_capacity); };
+  if (free()) return;
+  if (waits) waits();
+  m_turn.wait(lock, free);
+}
+
+void TurnQueue::leave() {
+  {
+    std::lock_guard lock(m_mutex);
+    ++m_finished;
+  }
+  m_turn.notify_all();
+}
+
+Accounts::Accounts(ServerDatabase& db, HashStrength strength, LoginLimits limits)
+    : m_db(db),
+      m_strength(strength),
+      m_limits(std::move(limits)),
+      m_passwordChecks(m_limits.maxConcurrentPasswordChecks) {
+  Statement users(m_db.connection(),
+                  "SELECT id, username, name, role, password_hash FROM users ORDER BY number");
+  while (users.step()) m_users.push_back(readUser(users));
+}
 
 const ServerUser& Accounts::addUser(const std::string& username, std::string_view password,
                                     const std::string& name, Role role) {
   if (username.empty()) throw std::invalid_argument("a user needs a user name");
   if (findByUsername(username)) throw std::invalid_argument("the user name is taken: " + username);
   ServerUser user;
+  std::int64_t number = m_db.setting("next_user_number", 1);
   do {
-    user.id = "user-" + std::to_string(m_nextUserNumber++);
+    user.id = "user-" + std::to_string(number++);
   } while (findById(user.id));
   user.username = username;
   user.name = name;
   user.role = role;
   user.passwordHash = hashPassword(password, m_strength);
+
+  Transaction transaction(m_db.connection());
+  Statement insert(m_db.connection(),
+                   "INSERT INTO users(id, username, folded, name, role, password_hash) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  insert
+      .bindAll(user.id, user.username, foldCase(user.username), user.name, roleName(role),
+               user.passwordHash)
+      .run();
+  m_db.setSetting("next_user_number", number);
+  transaction.commit();
   m_users.push_back(std::move(user));
   return m_users.back();
 }
@@ -81,6 +135,8 @@ ServerUser* Accounts::mutableUser(std::string_view username) {
 void Accounts::setRole(std::string_view username, Role role) {
   ServerUser* user = mutableUser(username);
   if (!user) throw std::invalid_argument("no such user: " + std::string(username));
+  Statement update(m_db.connection(), "UPDATE users SET role = ?2 WHERE id = ?1");
+  update.bindAll(user->id, roleName(role)).run();
   user->role = role;
 }
 
@@ -88,10 +144,15 @@ bool Accounts::setPassword(std::string_view username, std::string_view password)
   ServerUser* user = mutableUser(username);
   if (!user) throw std::invalid_argument("no such user: " + std::string(username));
   if (verifyPassword(user->passwordHash, password)) return false;
-  user->passwordHash = hashPassword(password, m_strength);
+  std::string hash = hashPassword(password, m_strength);
   // Whoever logged in with the old password is logged out.
-  std::erase_if(m_sessions, [&](const auto& entry) { return entry.second.userId == user->id; });
-  m_sessionsChanged = true;
+  Transaction transaction(m_db.connection());
+  Statement update(m_db.connection(), "UPDATE users SET password_hash = ?2 WHERE id = ?1");
+  update.bindAll(user->id, hash).run();
+  Statement end(m_db.connection(), "DELETE FROM sessions WHERE user_id = ?1");
+  end.bindAll(user->id).run();
+  transaction.commit();
+  user->passwordHash = std::move(hash);
   return true;
 }
 
@@ -126,6 +187,7 @@ LoginResult Accounts::login(std::string_view username, std::string_view password
       user ? std::optional<std::string>(user->passwordHash) : std::nullopt;
   bool matches = false;
   unlocked([&] {
+    Turn turn(m_passwordChecks, m_limits.passwordCheckWaits);
     if (m_limits.beforePasswordCheck) m_limits.beforePasswordCheck();
     matches =
         hash ? verifyPassword(*hash, password) : (verifyAgainstDummy(password, m_strength), false);
@@ -146,121 +208,77 @@ std::int64_t Accounts::nowMs() const {
 
 std::string Accounts::openSession(const ServerUser& user) {
   std::string token = newToken();
-  const std::int64_t now = nowMs();
-  m_sessions[tokenDigest(token)] = {user.id, now, now};
-  m_sessionsChanged = true;
+  const std::string digest = tokenDigest(token);
+  Transaction transaction(m_db.connection());
+  Statement insert(m_db.connection(),
+                   "INSERT INTO sessions(digest, user_id, last_used) VALUES(?1, ?2, ?3)");
+  insert.bindAll(digest, user.id, nowMs()).run();
+  // The user's oldest sessions beyond the bound end: logging in again and again stores nothing
+  // more.
+  Statement trim(m_db.connection(),
+                 "DELETE FROM sessions WHERE user_id = ?1 AND digest NOT IN (SELECT digest FROM "
+                 "sessions WHERE user_id = ?1 ORDER BY last_used DESC, digest = ?3 DESC LIMIT ?2)");
+  trim.bindAll(user.id, std::max(1, m_limits.maxSessionsPerUser), digest).run();
+  transaction.commit();
   return token;
 }
 
 const ServerUser* Accounts::sessionUser(std::string_view token) {
   if (token.empty()) return nullptr;
-  auto it = m_sessions.find(tokenDigest(token));
-  if (it == m_sessions.end()) return nullptr;
-  Session& session = it->second;
-  const std::int64_t now = nowMs();
-  if (now - session.lastUsed > m_limits.sessionIdle.count()) {
-    m_sessions.erase(it);
-    m_sessionsChanged = true;
+  const std::string digest = tokenDigest(token);
+  Statement find(m_db.connection(), "SELECT user_id, last_used FROM sessions WHERE digest = ?1");
+  find.bind(1, digest);
+  const auto recent = m_recentUse.find(digest);
+  if (!find.step()) {
+    if (recent != m_recentUse.end()) m_recentUse.erase(recent);
     return nullptr;
   }
-  session.lastUsed = std::max(session.lastUsed, now);
-  if (session.lastUsed - session.savedUse >= kSessionSaveStepMs) {
-    session.savedUse = session.lastUsed;
-    m_sessionsChanged = true;
+  const std::string userId = find.text(0);
+  const std::int64_t stored = find.integer(1);
+  const std::int64_t now = nowMs();
+  const std::int64_t used = std::max(stored, recent == m_recentUse.end() ? stored : recent->second);
+  if (now - used > m_limits.sessionIdle.count()) {
+    endSession(token);
+    return nullptr;
   }
-  return findById(session.userId);
+  // A last use that lies ahead (the clock was moved back) is replaced by this one at once: kept,
+  // it would hold the session open until the clock caught up with it.
+  m_recentUse[digest] = now;
+  if (stored > now || now - stored >= kSessionSaveStepMs) {
+    try {
+      Statement touch(m_db.connection(), "UPDATE sessions SET last_used = ?2 WHERE digest = ?1");
+      touch.bindAll(digest, now).run();
+      m_recentUse.erase(digest);
+    } catch (const SqliteError&) {
+      // Kept in memory and written with a later use; the session itself is sound.
+    }
+  }
+  return findById(userId);
 }
 
 bool Accounts::endSession(std::string_view token) {
-  const bool ended = m_sessions.erase(tokenDigest(token)) > 0;
-  m_sessionsChanged = m_sessionsChanged || ended;
-  return ended;
+  const std::string digest = tokenDigest(token);
+  m_recentUse.erase(digest);
+  Statement end(m_db.connection(), "DELETE FROM sessions WHERE digest = ?1");
+  end.bind(1, digest).run();
+  return m_db.connection().changes() > 0;
 }
 
 void Accounts::addUploadToken(std::string_view token, std::string_view username) {
   const ServerUser* user = findByUsername(username);
   if (!user) throw std::invalid_argument("no such user: " + std::string(username));
   if (token.empty()) throw std::invalid_argument("an upload token cannot be empty");
-  m_uploadTokens[tokenDigest(token)] = user->id;
+  Statement insert(m_db.connection(),
+                   "INSERT INTO upload_tokens(digest, user_id) VALUES(?1, ?2) "
+                   "ON CONFLICT(digest) DO UPDATE SET user_id = excluded.user_id");
+  insert.bindAll(tokenDigest(token), user->id).run();
 }
 
 const ServerUser* Accounts::uploadTokenUser(std::string_view token) const {
   if (token.empty()) return nullptr;
-  auto it = m_uploadTokens.find(tokenDigest(token));
-  return it == m_uploadTokens.end() ? nullptr : findById(it->second);
-}
-
-Json Accounts::toJson() const {
-  Json users = Json::array();
-  for (const auto& user : m_users)
-    users.push_back({{"id", user.id},
-                     {"username", user.username},
-                     {"name", user.name},
-                     {"role", roleName(user.role)},
-                     {"passwordHash", user.passwordHash}});
-  Json sessions = Json::array();
-  for (const auto& [digest, session] : m_sessions)
-    sessions.push_back(
-        {{"digest", digest}, {"userId", session.userId}, {"lastUsed", session.lastUsed}});
-  Json uploadTokens = Json::array();
-  for (const auto& [digest, userId] : m_uploadTokens)
-    uploadTokens.push_back({{"digest", digest}, {"userId", userId}});
-  return Json{{"nextUserNumber", m_nextUserNumber},
-              {"users", std::move(users)},
-              {"sessions", std::move(sessions)},
-              {"uploadTokens", std::move(uploadTokens)}};
-}
-
-void Accounts::loadJson(const Json& json) {
-  if (!json.is_object()) throw std::runtime_error("the accounts are not a JSON object");
-  const Json userList = json.value("users", Json::array());
-  if (!userList.is_array()) throw std::runtime_error("the users are not a list");
-  std::vector<ServerUser> users;
-  for (const Json& entry : userList) {
-    if (!entry.is_object()) throw std::runtime_error("a user is not a JSON object");
-    ServerUser user;
-    user.id = requireText(entry, "id", "a user");
-    user.username = requireText(entry, "username", "a user");
-    user.name = requireText(entry, "name", "a user");
-    auto role = parseRole(requireText(entry, "role", "a user"));
-    if (!role) throw std::runtime_error("the user " + user.username + " has an unknown role");
-    user.role = *role;
-    user.passwordHash = requireText(entry, "passwordHash", "a user");
-    users.push_back(std::move(user));
-  }
-  // Each entry with its digest, user id and the entry itself for further fields.
-  auto readTokens = [](const Json& list, const char* what, const auto& keep) {
-    if (!list.is_array()) throw std::runtime_error(std::string("the ") + what + " are not a list");
-    for (const Json& entry : list) {
-      if (!entry.is_object())
-        throw std::runtime_error(std::string("one of the ") + what + " is not an object");
-      keep(requireText(entry, "digest", what), requireText(entry, "userId", what), entry);
-    }
-  };
-  std::map<std::string, Session, std::less<>> sessions;
-  const std::int64_t now = nowMs();
-  readTokens(json.value("sessions", Json::array()), "sessions",
-             [&](std::string digest, std::string userId, const Json& entry) {
-               // Sessions of files written before their use was kept count as used now.
-               const Json lastUsed = entry.value("lastUsed", Json(now));
-               if (!lastUsed.is_number_integer())
-                 throw std::runtime_error("a session's lastUsed is not a whole number");
-               const auto used = lastUsed.get<std::int64_t>();
-               sessions[std::move(digest)] = {std::move(userId), used, used};
-             });
-  std::map<std::string, std::string, std::less<>> uploadTokens;
-  readTokens(json.value("uploadTokens", Json::array()), "upload tokens",
-             [&](std::string digest, std::string userId, const Json&) {
-               uploadTokens[std::move(digest)] = std::move(userId);
-             });
-  const Json next = json.value("nextUserNumber", Json(1));
-  if (!next.is_number_integer()) throw std::runtime_error("nextUserNumber is not a whole number");
-
-  m_users = std::move(users);
-  m_sessions = std::move(sessions);
-  m_uploadTokens = std::move(uploadTokens);
-  m_nextUserNumber = std::max(next.get<int>(), static_cast<int>(m_users.size()) + 1);
-  m_failures.clear();
+  Statement find(m_db.connection(), "SELECT user_id FROM upload_tokens WHERE digest = ?1");
+  find.bind(1, tokenDigest(token));
+  return find.step() ? findById(find.view(0)) : nullptr;
 }
 
 }  // namespace kelvora::test

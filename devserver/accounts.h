@@ -1,21 +1,25 @@
-// The reference server's accounts: users with roles, login with a throttle, session and upload
-// tokens (kept only as digests), sessions that end after a time of disuse.
+// The reference server's accounts: users with roles, login with a throttle and a queue for the
+// password checks, session and upload tokens (kept only as digests), sessions that end after a
+// time of disuse. Users, sessions and tokens live in the server's database.
 #pragma once
 
 #include "core/model/json.h"
 #include "devserver/secrets.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace kelvora::test {
+
+class ServerDatabase;
 
 enum class Role { Admin, Scorer, Viewer };
 
@@ -33,17 +37,27 @@ struct ServerUser {
 // The user as the API reports it: {id, name, role}.
 Json userJson(const ServerUser& user);
 
+// User names compare without case (ASCII letters), as people type them.
+std::string foldCase(std::string_view text);
+
 struct LoginLimits {
   int maxFailures = 5;                        // failed logins of one user name before 429
   std::chrono::milliseconds lockout{60'000};  // how long 429 lasts after the last failure
   // The clock the lockout is measured with; tests pass one they move by hand.
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
   // A session not used for this long has ended. Measured on the wall clock, since sessions are
-  // kept in the data file across restarts; tests pass a clock they move by hand.
+  // kept across restarts; tests pass a clock they move by hand.
   std::chrono::milliseconds sessionIdle = std::chrono::hours(24 * 30);
   std::function<std::chrono::system_clock::time_point()> wallClock = std::chrono::system_clock::now;
+  // A password check takes 64 MiB at the interactive strength, for unknown user names too: this
+  // many run at once, further logins wait their turn in arrival order.
+  int maxConcurrentPasswordChecks = 2;
+  // A login beyond this many sessions of one user ends the one used longest ago.
+  int maxSessionsPerUser = 50;
   // Called without the server's lock just before a password is checked; tests hold a login there.
   std::function<void()> beforePasswordCheck;
+  // Called when a password check has to wait for its turn; tests watch the queue with it.
+  std::function<void()> passwordCheckWaits;
 };
 
 // Runs slow work (a password check) with the server's lock released, and takes it again.
@@ -57,9 +71,26 @@ struct LoginResult {
   const ServerUser* user = nullptr;  // set when logged in
 };
 
+// At most `capacity` holders at once; the others wait, first come first served.
+class TurnQueue {
+ public:
+  explicit TurnQueue(int capacity) : m_capacity(capacity < 1 ? 1 : capacity) {}
+  // Waits for a turn; `waits` is called first when there is none free.
+  void enter(const std::function<void()>& waits);
+  void leave();
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_turn;
+  int m_capacity;
+  std::uint64_t m_nextTicket = 0;
+  std::uint64_t m_finished = 0;
+};
+
 class Accounts {
  public:
-  Accounts(HashStrength strength, LoginLimits limits);
+  // Reads the users of the database, which outlives the accounts.
+  Accounts(ServerDatabase& db, HashStrength strength, LoginLimits limits);
 
   // Throws std::invalid_argument for an empty or taken user name (compared without case).
   const ServerUser& addUser(const std::string& username, std::string_view password,
@@ -71,7 +102,6 @@ class Accounts {
 
   const ServerUser* findByUsername(std::string_view username) const;
   const ServerUser* findById(std::string_view id) const;
-  const std::vector<ServerUser>& users() const { return m_users; }
 
   // The password is checked through `unlocked`, so other requests go on meanwhile.
   LoginResult login(std::string_view username, std::string_view password,
@@ -83,40 +113,28 @@ class Accounts {
   // The user of a live session, which counts as a use of it; nothing for an unknown or ended one.
   const ServerUser* sessionUser(std::string_view token);
   bool endSession(std::string_view token);
-  // Whether sessions changed (used or ended) since the last call, so the data file is due.
-  bool takeSessionChanges() { return std::exchange(m_sessionsChanged, false); }
 
   // Registers an upload token for publishing on behalf of the user.
   void addUploadToken(std::string_view token, std::string_view username);
   const ServerUser* uploadTokenUser(std::string_view token) const;
-
-  // Users, sessions and upload tokens for the data file; the throttle is not kept.
-  Json toJson() const;
-  // Replaces everything from the data file's form; throws std::runtime_error when it is not one.
-  void loadJson(const Json& json);
 
  private:
   struct Failures {
     int count = 0;
     std::chrono::steady_clock::time_point last;
   };
-  struct Session {
-    std::string userId;
-    std::int64_t lastUsed = 0;  // milliseconds since 1970 on the wall clock
-    std::int64_t savedUse = 0;  // lastUsed as the data file was last asked to keep it
-  };
 
   ServerUser* mutableUser(std::string_view username);
   std::int64_t nowMs() const;
 
+  ServerDatabase& m_db;
   HashStrength m_strength;
   LoginLimits m_limits;
-  std::vector<ServerUser> m_users;
-  int m_nextUserNumber = 1;
-  std::map<std::string, Session, std::less<>> m_sessions;          // token digest -> session
-  std::map<std::string, std::string, std::less<>> m_uploadTokens;  // token digest -> user id
-  std::map<std::string, Failures, std::less<>> m_failures;         // lower-case user name
-  bool m_sessionsChanged = false;
+  TurnQueue m_passwordChecks;
+  std::deque<ServerUser> m_users;  // as the database holds them; a deque keeps their addresses
+  // Uses of sessions newer than the database holds: a use is written only every so often.
+  std::map<std::string, std::int64_t, std::less<>> m_recentUse;  // token digest -> ms since 1970
+  std::map<std::string, Failures, std::less<>> m_failures;       // lower-case user name
 };
 
 }  // namespace kelvora::test

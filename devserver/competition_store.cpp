@@ -1,13 +1,21 @@
 #include "devserver/competition_store.h"
 
+#include "devserver/account_usage.h"
 #include "devserver/api_failure.h"
+#include "devserver/change_values.h"
+#include "devserver/server_database.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace kelvora::test {
 namespace {
+
+// Far beyond the generated ids and keys of the program; what is stored stays within reason.
+constexpr std::size_t kMaxIdBytes = 256;
+constexpr std::size_t kMaxKeyBytes = 1024;
 
 struct SyncRequest {
   std::string id;
@@ -19,7 +27,8 @@ SyncRequest readSyncRequest(const Json& body) {
   if (!body.is_object()) throw ApiFailure(400, "The sync request is not a JSON object.");
   SyncRequest request;
   auto id = body.find("competition");
-  if (id == body.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
+  if (id == body.end() || !id->is_string() || id->get_ref<const std::string&>().empty() ||
+      id->get_ref<const std::string&>().size() > kMaxIdBytes)
     throw ApiFailure(400, "The sync request needs the competition id as text.");
   request.id = id->get<std::string>();
 
@@ -37,7 +46,8 @@ SyncRequest readSyncRequest(const Json& body) {
   for (const Json& change : *changes) {
     if (!change.is_object()) throw ApiFailure(400, "Each change must be a JSON object.");
     auto key = change.find("key");
-    if (key == change.end() || !key->is_string() || key->get_ref<const std::string&>().empty())
+    if (key == change.end() || !key->is_string() || key->get_ref<const std::string&>().empty() ||
+        key->get_ref<const std::string&>().size() > kMaxKeyBytes)
       throw ApiFailure(400, "Each change needs its key as text.");
     const std::string& keyText = key->get_ref<const std::string&>();
     Json value = change.value("value", Json());
@@ -46,6 +56,8 @@ SyncRequest readSyncRequest(const Json& body) {
         throw ApiFailure(400, "Library changes need keys of the form rs:<id>.");
       if (!value.is_null() && !value.is_object())
         throw ApiFailure(400, "A library rule set must be a JSON object, or null to remove it.");
+    } else if (auto refusal = refuseChangeValue(keyText, value)) {
+      throw ApiFailure(400, *refusal);
     }
     request.changes.emplace_back(keyText, std::move(value));
   }
@@ -70,217 +82,241 @@ void checkMayChange(const ServerUser& user, const SyncRequest& request, bool sco
     throw ApiFailure(403, "Only an admin or the user who created a competition can delete it.");
 }
 
-Json item(const std::string& key, const Json& value) {
-  return Json{{"key", key}, {"value", value}};
+struct CompetitionRow {
+  std::int64_t number = 0;
+  std::int64_t rev = 0;
+  std::string createdBy;
+  bool deleted = false;
+};
+
+std::optional<CompetitionRow> findCompetition(SqliteConnection& db, std::string_view id) {
+  Statement find(db,
+                 "SELECT c.number, c.rev, c.created_by, d.value FROM competitions c LEFT JOIN "
+                 "entries d ON d.competition = c.number AND d.key = 'deleted' WHERE c.id = ?1");
+  find.bind(1, id);
+  if (!find.step()) return std::nullopt;
+  return CompetitionRow{find.integer(0), find.integer(1), find.text(2), find.view(3) == "true"};
+}
+
+// Writes entries of one competition at one revision, and keeps count of what they cost.
+class EntryWriter {
+ public:
+  EntryWriter(SqliteConnection& db, std::int64_t competition, std::int64_t rev)
+      : m_old(db, "SELECT stored_by, size FROM entries WHERE competition = ?1 AND key = ?2"),
+        m_put(db,
+              "INSERT INTO entries(competition, key, value, rev, stored_by, size) "
+              "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(competition, key) DO UPDATE SET "
+              "value = excluded.value, rev = excluded.rev, stored_by = excluded.stored_by, "
+              "size = excluded.size"),
+        m_competition(competition),
+        m_rev(rev) {}
+
+  // `by` empty: stored by the server itself, at no account's cost.
+  void put(const std::string& key, const Json& value, const std::string& by) {
+    m_old.reset();
+    m_old.bindAll(m_competition, key);
+    if (m_old.step()) m_pending.add(m_old.text(0), -m_old.integer(1));
+    m_old.reset();
+    m_put.reset();
+    m_put.bindAll(m_competition, key);
+    std::string text;
+    if (value.is_null()) {
+      m_put.bindNull(3);
+    } else {
+      text = toJsonText(value);
+      m_put.bind(3, text);
+    }
+    const std::int64_t size = storedBytes(key, text);
+    m_put.bind(4, m_rev).bind(5, by).bind(6, size).run();
+    m_pending.add(by, size);
+  }
+
+  const AccountUsage::Pending& pending() const { return m_pending; }
+
+ private:
+  Statement m_old;
+  Statement m_put;
+  std::int64_t m_competition;
+  std::int64_t m_rev;
+  AccountUsage::Pending m_pending;
+};
+
+void finishRevision(SqliteConnection& db, std::int64_t competition, std::int64_t rev,
+                    const std::string* byName) {
+  Statement update(db,
+                   "UPDATE competitions SET rev = ?2, updated_at = ?3, "
+                   "updated_by_name = coalesce(?4, updated_by_name) WHERE number = ?1");
+  update.bindAll(competition, rev, isoTimestampNow());
+  if (byName) update.bind(4, *byName);
+  update.run();
+}
+
+void appendAnswerStart(std::string& out, std::int64_t rev) {
+  out += R"({"ok":true,"rev":)";
+  out += std::to_string(rev);
+  out += R"(,"items":[)";
+}
+
+void appendItem(std::string& out, bool first, std::string_view key, std::string_view valueText) {
+  if (!first) out += ',';
+  out += R"({"key":)";
+  out += toJsonText(Json(std::string(key)));
+  out += R"(,"value":)";
+  out += valueText;
+  out += '}';
+}
+
+std::string deletedAnswer(std::int64_t rev) {
+  std::string out;
+  appendAnswerStart(out, rev);
+  appendItem(out, true, "deleted", "true");
+  return out + "]}";
 }
 
 }  // namespace
 
-const Json* CompetitionStore::Competition::value(const std::string& key) const {
-  auto it = index.find(key);
-  return it == index.end() ? nullptr : &entries[it->second].value;
-}
-
-void CompetitionStore::Competition::put(const std::string& key, Json newValue) {
-  auto it = index.find(key);
-  if (it == index.end()) {
-    index.emplace(key, entries.size());
-    entries.push_back({key, std::move(newValue), rev});
-  } else {
-    entries[it->second].value = std::move(newValue);
-    entries[it->second].rev = rev;
-  }
-}
-
-bool CompetitionStore::Competition::deleted() const {
-  const Json* mark = value("deleted");
-  return mark && mark->is_boolean() && mark->get<bool>();
-}
-
-CompetitionStore::Competition* CompetitionStore::find(std::string_view id) {
-  auto it = std::find_if(m_competitions.begin(), m_competitions.end(),
-                         [&](const Competition& c) { return c.id == id; });
-  return it == m_competitions.end() ? nullptr : &*it;
-}
-
-const CompetitionStore::Competition* CompetitionStore::find(std::string_view id) const {
-  return const_cast<CompetitionStore*>(this)->find(id);
-}
-
-Json CompetitionStore::sync(const ServerUser& user, const Json& body) {
+std::string CompetitionStore::sync(const ServerUser& user, const Json& body) {
   SyncRequest request = readSyncRequest(body);
   const bool library = request.id == kLibraryId;
-  Competition* competition = find(request.id);
-  checkMayChange(user, request, !library && m_scorerRefused.count(request.id) > 0,
-                 competition ? competition->createdBy : std::string());
-
-  const auto deletedAnswer = [](const Competition& c) {
-    return Json{{"ok", true}, {"rev", c.rev}, {"items", Json::array({item("deleted", true)})}};
-  };
+  SqliteConnection& db = m_db.connection();
+  std::optional<CompetitionRow> row = findCompetition(db, request.id);
+  bool refused = false;
+  if (!library) {
+    Statement find(db, "SELECT 1 FROM scorer_refused WHERE id = ?1");
+    refused = find.bind(1, request.id).step();
+  }
+  checkMayChange(user, request, refused, row ? row->createdBy : std::string());
   // A deleted competition stays deleted: late changes to it are not kept.
-  if (competition && !library && competition->deleted()) return deletedAnswer(*competition);
+  if (row && !library && row->deleted) return deletedAnswer(row->rev);
 
   if (!request.changes.empty()) {
-    if (!competition) {
-      m_competitions.push_back({});
-      competition = &m_competitions.back();
-      competition->id = request.id;
-      competition->createdBy = user.id;
+    Transaction transaction(db);
+    if (!row) {
+      Statement create(db,
+                       "INSERT INTO competitions(id, rev, created_by, updated_by_name, updated_at) "
+                       "VALUES(?1, 0, ?2, '', '')");
+      create.bindAll(request.id, user.id).run();
+      row = CompetitionRow{db.lastInsertId(), 0, user.id, false};
     }
-    ++competition->rev;
-    for (auto& [key, value] : request.changes) competition->put(key, std::move(value));
-    competition->updatedAt = isoTimestampNow();
-    competition->updatedByName = user.name;
-    if (!library && competition->deleted()) return deletedAnswer(*competition);
+    const std::int64_t rev = row->rev + 1;
+    EntryWriter writer(db, row->number, rev);
+    for (const auto& [key, value] : request.changes) {
+      writer.put(key, value, user.id);
+      if (key == "deleted") row->deleted = value.is_boolean() && value.get<bool>();
+    }
+    m_usage.check(writer.pending(), user.id);
+    finishRevision(db, row->number, rev, &user.name);
+    transaction.commit();
+    m_usage.apply(writer.pending());
+    row->rev = rev;
+    if (!library && row->deleted) return deletedAnswer(rev);
   }
 
-  if (!competition) return Json{{"ok", true}, {"rev", 0}, {"items", Json::array()}};
-  // A revision this server never gave (its data were reset) counts as none: send everything.
-  const std::int64_t since = request.since > competition->rev ? 0 : request.since;
-  Json items = Json::array();
-  for (const Entry& entry : competition->entries) {
-    if (since == 0 ? !entry.value.is_null() : entry.rev > since)
-      items.push_back(item(entry.key, entry.value));
+  std::string out;
+  appendAnswerStart(out, row ? row->rev : 0);
+  if (row) {
+    // A revision this server never gave (its data were reset) counts as none: send everything.
+    const std::int64_t since = request.since > row->rev ? 0 : request.since;
+    Statement items(db, since == 0 ? "SELECT key, value FROM entries WHERE competition = ?1 AND "
+                                     "value IS NOT NULL ORDER BY number"
+                                   : "SELECT key, coalesce(value, 'null') FROM entries WHERE "
+                                     "competition = ?1 AND rev > ?2 ORDER BY number");
+    items.bind(1, row->number);
+    if (since > 0) items.bind(2, since);
+    for (bool first = true; items.step(); first = false)
+      appendItem(out, first, items.view(0), items.view(1));
   }
-  return Json{{"ok", true}, {"rev", competition->rev}, {"items", std::move(items)}};
+  return out + "]}";
 }
 
-Json CompetitionStore::list() const {
+Json CompetitionStore::list() {
+  Statement rows(m_db.connection(),
+                 "SELECT c.id, c.rev, c.updated_at, c.created_by, c.updated_by_name, m.value, "
+                 "d.value FROM competitions c "
+                 "LEFT JOIN entries m ON m.competition = c.number AND m.key = 'meta' "
+                 "LEFT JOIN entries d ON d.competition = c.number AND d.key = 'deleted' "
+                 "WHERE c.id <> ?1 ORDER BY c.number");
+  rows.bind(1, kLibraryId);
   Json list = Json::array();
-  for (const Competition& competition : m_competitions) {
-    if (competition.id == kLibraryId) continue;
-    Json entry{{"id", competition.id},
-               {"name", ""},
-               {"rev", competition.rev},
-               {"updatedAt", competition.updatedAt}};
-    if (const Json* meta = competition.value("meta"); meta && meta->is_object()) {
-      if (auto name = meta->find("name"); name != meta->end() && name->is_string())
+  while (rows.step()) {
+    Json entry{
+        {"id", rows.text(0)}, {"name", ""}, {"rev", rows.integer(1)}, {"updatedAt", rows.text(2)}};
+    const Json meta = rows.isNull(5) ? Json() : parseJson(rows.view(5));
+    if (meta.is_object()) {
+      if (auto name = meta.find("name"); name != meta.end() && name->is_string())
         entry["name"] = *name;
-      auto details = meta->find("competition");
-      if (details != meta->end() && details->is_object()) {
+      auto details = meta.find("competition");
+      if (details != meta.end() && details->is_object()) {
         auto dates = details->find("dates");
         if (dates != details->end() && dates->is_string() &&
             !dates->get_ref<const std::string&>().empty())
           entry["dates"] = *dates;
       }
     }
-    if (competition.deleted()) entry["deleted"] = true;
-    entry["createdBy"] = competition.createdBy;
-    entry["updatedByName"] = competition.updatedByName;
+    if (rows.view(6) == "true") entry["deleted"] = true;
+    entry["createdBy"] = rows.text(3);
+    entry["updatedByName"] = rows.text(4);
     list.push_back(std::move(entry));
   }
   return list;
 }
 
 bool CompetitionStore::markDeleted(std::string_view id) {
-  Competition* competition = id == kLibraryId ? nullptr : find(id);
-  if (!competition) return false;
-  if (competition->deleted()) return true;
-  ++competition->rev;
-  competition->put("deleted", true);
-  competition->updatedAt = isoTimestampNow();
+  SqliteConnection& db = m_db.connection();
+  std::optional<CompetitionRow> row = id == kLibraryId ? std::nullopt : findCompetition(db, id);
+  if (!row) return false;
+  if (row->deleted) return true;
+  Transaction transaction(db);
+  EntryWriter writer(db, row->number, row->rev + 1);
+  writer.put("deleted", true, {});
+  finishRevision(db, row->number, row->rev + 1, nullptr);
+  transaction.commit();
+  m_usage.apply(writer.pending());
   return true;
 }
 
 bool CompetitionStore::purge(std::string_view id) {
-  auto it = std::find_if(m_competitions.begin(), m_competitions.end(),
-                         [&](const Competition& c) { return c.id == id; });
-  if (it == m_competitions.end()) return false;
-  m_competitions.erase(it);
+  SqliteConnection& db = m_db.connection();
+  std::optional<CompetitionRow> row = findCompetition(db, id);
+  if (!row) return false;
+  AccountUsage::Pending freed;
+  Transaction transaction(db);
+  Statement costs(db,
+                  "SELECT stored_by, sum(size) FROM entries WHERE competition = ?1 GROUP BY "
+                  "stored_by");
+  costs.bind(1, row->number);
+  while (costs.step()) freed.add(costs.text(0), -costs.integer(1));
+  costs.reset();
+  Statement remove(db, "DELETE FROM competitions WHERE number = ?1");
+  remove.bind(1, row->number).run();
+  transaction.commit();
+  m_usage.apply(freed);
   return true;
 }
 
 void CompetitionStore::refuseScorerUploads(const std::string& id, bool refuse) {
-  if (refuse) {
-    m_scorerRefused.insert(id);
-  } else {
-    m_scorerRefused.erase(id);
-  }
+  Statement change(m_db.connection(), refuse ? "INSERT OR IGNORE INTO scorer_refused(id) VALUES(?1)"
+                                             : "DELETE FROM scorer_refused WHERE id = ?1");
+  change.bind(1, id).run();
 }
 
-std::optional<std::int64_t> CompetitionStore::revision(std::string_view id) const {
-  const Competition* competition = find(id);
-  if (!competition) return std::nullopt;
-  return competition->rev;
+std::optional<std::int64_t> CompetitionStore::revision(std::string_view id) {
+  Statement find(m_db.connection(), "SELECT rev FROM competitions WHERE id = ?1");
+  find.bind(1, id);
+  if (!find.step()) return std::nullopt;
+  return find.integer(0);
 }
 
-Json CompetitionStore::values(std::string_view id) const {
-  const Competition* competition = find(id);
-  if (!competition) return Json();
+Json CompetitionStore::values(std::string_view id) {
+  const std::optional<CompetitionRow> row = findCompetition(m_db.connection(), id);
+  if (!row) return Json();
+  Statement entries(m_db.connection(),
+                    "SELECT key, value FROM entries WHERE competition = ?1 AND value IS NOT NULL "
+                    "ORDER BY number");
+  entries.bind(1, row->number);
   Json values = Json::object();
-  for (const Entry& entry : competition->entries)
-    if (!entry.value.is_null()) values[entry.key] = entry.value;
+  while (entries.step()) values[entries.text(0)] = parseJson(entries.view(1));
   return values;
-}
-
-Json CompetitionStore::toJson() const {
-  Json competitions = Json::array();
-  for (const Competition& competition : m_competitions) {
-    Json entries = Json::array();
-    for (const Entry& entry : competition.entries)
-      entries.push_back({{"key", entry.key}, {"value", entry.value}, {"rev", entry.rev}});
-    competitions.push_back({{"id", competition.id},
-                            {"rev", competition.rev},
-                            {"createdBy", competition.createdBy},
-                            {"updatedByName", competition.updatedByName},
-                            {"updatedAt", competition.updatedAt},
-                            {"entries", std::move(entries)}});
-  }
-  return Json{{"competitions", std::move(competitions)},
-              {"scorerUploadsRefused", Json(m_scorerRefused)}};
-}
-
-void CompetitionStore::loadJson(const Json& json) {
-  auto fail = [](const std::string& what) {
-    throw std::runtime_error("competition data: " + what);
-  };
-  if (!json.is_object()) fail("not a JSON object");
-  const Json list = json.value("competitions", Json::array());
-  if (!list.is_array()) fail("the competitions are not a list");
-  auto text = [&](const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) fail(std::string("missing text field ") + key);
-    return it->get<std::string>();
-  };
-  auto revision = [&](const Json& object) {
-    auto it = object.find("rev");
-    if (it == object.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0)
-      fail("a revision is not a whole number, 0 or more");
-    return it->get<std::int64_t>();
-  };
-
-  std::vector<Competition> competitions;
-  for (const Json& stored : list) {
-    if (!stored.is_object()) fail("a competition is not a JSON object");
-    Competition competition;
-    competition.id = text(stored, "id");
-    for (const Competition& earlier : competitions)
-      if (earlier.id == competition.id) fail("the competition " + competition.id + " occurs twice");
-    competition.rev = revision(stored);
-    competition.createdBy = text(stored, "createdBy");
-    competition.updatedByName = text(stored, "updatedByName");
-    competition.updatedAt = text(stored, "updatedAt");
-    const Json entries = stored.value("entries", Json::array());
-    if (!entries.is_array()) fail("the entries of " + competition.id + " are not a list");
-    for (const Json& entry : entries) {
-      if (!entry.is_object()) fail("an entry of " + competition.id + " is not a JSON object");
-      const std::string key = text(entry, "key");
-      if (competition.index.count(key))
-        fail("the key " + key + " occurs twice in " + competition.id);
-      competition.index.emplace(key, competition.entries.size());
-      competition.entries.push_back({key, entry.value("value", Json()), revision(entry)});
-    }
-    competitions.push_back(std::move(competition));
-  }
-  std::set<std::string, std::less<>> refused;
-  const Json refusedList = json.value("scorerUploadsRefused", Json::array());
-  if (!refusedList.is_array()) fail("scorerUploadsRefused is not a list");
-  for (const Json& id : refusedList) {
-    if (!id.is_string()) fail("scorerUploadsRefused holds something other than text");
-    refused.insert(id.get<std::string>());
-  }
-  m_competitions = std::move(competitions);
-  m_scorerRefused = std::move(refused);
 }
 
 }  // namespace kelvora::test

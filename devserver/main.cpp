@@ -1,6 +1,6 @@
 // kelvora-devserver: the reference web server as a program, so that Kelvora can be tried on one
-// machine. It listens only on 127.0.0.1 and keeps its data in one file. It is a local stand-in
-// for the makers' web server, not a server to expose.
+// machine. It listens only on 127.0.0.1 and keeps its data in one SQLite file. It is a local
+// stand-in for the makers' web server, not a server to expose.
 #include "devserver/reference_server.h"
 
 #include <csignal>
@@ -35,10 +35,13 @@ constexpr DemoAccount kDemoAccounts[] = {
 const char* kUsage =
     "usage: kelvora-devserver --data FILE [--port N]\n"
     "  Serves Kelvora's account, sync, publish and update requests on 127.0.0.1 (port 8765,\n"
-    "  0 for any free one), keeping its data in FILE. Demo accounts admin, scorer and viewer get\n"
-    "  their passwords from KELVORA_DEV_ADMIN_PASSWORD, KELVORA_DEV_SCORER_PASSWORD and\n"
-    "  KELVORA_DEV_VIEWER_PASSWORD (else demo-admin, demo-scorer, demo-viewer) at every start;\n"
-    "  KELVORA_DEV_UPLOAD_TOKEN, when set, is an upload token of the admin.\n";
+    "  0 for any free one), keeping its data in the SQLite file FILE. The JSON data file of\n"
+    "  earlier versions beside it (FILE with the extension .json) is moved into it once and\n"
+    "  renamed to .json.imported; naming that .json file as FILE uses FILE with .sqlite instead.\n"
+    "  Demo accounts admin, scorer and viewer get their passwords from\n"
+    "  KELVORA_DEV_ADMIN_PASSWORD, KELVORA_DEV_SCORER_PASSWORD and KELVORA_DEV_VIEWER_PASSWORD\n"
+    "  (else demo-admin, demo-scorer, demo-viewer) at every start; KELVORA_DEV_UPLOAD_TOKEN,\n"
+    "  when set, is an upload token of the admin.\n";
 
 std::optional<int> parsePort(std::string_view text) {
   if (text.empty() || text.size() > 5) return std::nullopt;
@@ -90,6 +93,10 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  std::filesystem::path database(options.dataFile);
+  if (database.extension() == ".json") database.replace_extension(".sqlite");
+  options.dataFile = database.string();
+  options.jsonDataFile = std::filesystem::path(database).replace_extension(".json").string();
 
   // Signals are taken by sigwait below; block them before the server's threads exist.
   sigset_t stopSignals;

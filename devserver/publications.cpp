@@ -1,6 +1,9 @@
 #include "devserver/publications.h"
 
+#include "devserver/account_usage.h"
 #include "devserver/api_failure.h"
+#include "devserver/competition_store.h"
+#include "devserver/server_database.h"
 
 namespace kelvora::test {
 
@@ -24,48 +27,58 @@ std::string Publications::publish(const Json& document, const ServerUser& by) {
   if (!slug.is_string() || !isValidSlug(slug.get_ref<const std::string&>()))
     throw ApiFailure(400, "The slug must be lower-case letters and digits joined by hyphens.");
   const std::string& text = slug.get_ref<const std::string&>();
-  auto earlier = m_pages.find(text);
-  const std::string owner = earlier == m_pages.end() ? by.id : earlier->second.publishedBy;
-  m_pages[text] = {document, isoTimestampNow(), owner};
+
+  SqliteConnection& db = m_db.connection();
+  Transaction transaction(db);
+  AccountUsage::Pending pending;
+  Statement earlier(db, "SELECT published_by, stored_by, size FROM pages WHERE slug = ?1");
+  earlier.bind(1, text);
+  std::string publisher = by.id;
+  if (earlier.step()) {
+    publisher = earlier.text(0);
+    if (publisher != by.id && by.role != Role::Admin)
+      throw ApiFailure(403, "Only an admin or the user who published a page can publish over it.");
+    pending.add(earlier.text(1), -earlier.integer(2));
+  }
+  earlier.reset();
+  const std::string documentText = toJsonText(document);
+  const std::int64_t size = storedBytes(text, documentText);
+  pending.add(by.id, size);
+  m_usage.check(pending, by.id);
+  Statement put(db,
+                "INSERT INTO pages(slug, document, published_at, published_by, stored_by, size) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(slug) DO UPDATE SET "
+                "document = excluded.document, published_at = excluded.published_at, "
+                "stored_by = excluded.stored_by, size = excluded.size");
+  put.bindAll(text, documentText, isoTimestampNow(), publisher, by.id, size).run();
+  transaction.commit();
+  m_usage.apply(pending);
   return text;
 }
 
 bool Publications::unpublish(std::string_view slug, const ServerUser& by) {
-  auto it = m_pages.find(slug);
-  if (it == m_pages.end()) return false;
-  if (by.role != Role::Admin && it->second.publishedBy != by.id)
+  SqliteConnection& db = m_db.connection();
+  Transaction transaction(db);
+  Statement page(db, "SELECT published_by, stored_by, size FROM pages WHERE slug = ?1");
+  page.bind(1, slug);
+  if (!page.step()) return false;
+  if (by.role != Role::Admin && page.view(0) != by.id)
     throw ApiFailure(403, "Only an admin or the user who published a page can remove it.");
-  m_pages.erase(it);
+  AccountUsage::Pending freed;
+  freed.add(page.text(1), -page.integer(2));
+  page.reset();
+  Statement remove(db, "DELETE FROM pages WHERE slug = ?1");
+  remove.bind(1, slug).run();
+  transaction.commit();
+  m_usage.apply(freed);
   return true;
 }
 
-const Json* Publications::find(std::string_view slug) const {
-  auto it = m_pages.find(slug);
-  return it == m_pages.end() ? nullptr : &it->second.document;
-}
-
-Json Publications::toJson() const {
-  Json list = Json::array();
-  for (const auto& [slug, page] : m_pages)
-    list.push_back({{"slug", slug},
-                    {"publishedAt", page.publishedAt},
-                    {"publishedBy", page.publishedBy},
-                    {"document", page.document}});
-  return list;
-}
-
-void Publications::loadJson(const Json& json) {
-  if (!json.is_array()) throw std::runtime_error("published pages: not a list");
-  std::map<std::string, Published, std::less<>> pages;
-  for (const Json& entry : json) {
-    const Json slug = entry.is_object() ? entry.value("slug", Json()) : Json();
-    if (!slug.is_string() || !isValidSlug(slug.get_ref<const std::string&>()) ||
-        !entry.value("document", Json()).is_object())
-      throw std::runtime_error("published pages: an entry without a valid slug and document");
-    pages[slug.get<std::string>()] = {entry["document"], entry.value("publishedAt", ""),
-                                      entry.value("publishedBy", "")};
-  }
-  m_pages = std::move(pages);
+std::optional<Json> Publications::find(std::string_view slug) {
+  Statement page(m_db.connection(), "SELECT document FROM pages WHERE slug = ?1");
+  page.bind(1, slug);
+  if (!page.step()) return std::nullopt;
+  return parseJson(page.view(0));
 }
 
 }  // namespace kelvora::test

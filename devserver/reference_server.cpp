@@ -4,14 +4,6 @@
 #include "devserver/closing_listener.h"
 #include "devserver/server_data.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace kelvora::test {
@@ -47,68 +39,23 @@ Json LoggedRequest::json() const {
   }
 }
 
-std::optional<Json> readDataFile(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the data file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read the data file " + path);
-  try {
-    return parseJson(text.str());
-  } catch (const JsonError& fault) {
-    throw std::runtime_error("the data file " + path + " is not valid JSON: " + fault.what());
-  }
+namespace {
+
+ServerDataOptions dataOptions(const ReferenceServerOptions& options) {
+  ServerDataOptions data;
+  data.database.path = options.dataFile;
+  data.database.maxPages = options.maxDatabasePages;
+  data.jsonDataFile = options.jsonDataFile;
+  data.hashStrength = options.hashStrength;
+  data.loginLimits = options.loginLimits;
+  data.maxStoredPerAccount = options.maxStoredPerAccount;
+  return data;
 }
 
-void writeDataFile(const std::string& path, const std::string& text, const SyncFile& syncFile) {
-  const auto sync = [&](int fd) { return syncFile ? syncFile(fd) : ::fsync(fd); };
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = std::strerror(errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw std::runtime_error("cannot write " + temporary + ": " + reason);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  const bool synced = sync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    throw std::runtime_error("cannot replace " + path + ": " + reason);
-  }
-  // The rename itself lives in the folder: until the folder is synced, a power cut may undo it.
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool folderSynced = folderFd >= 0 && sync(folderFd) == 0;
-  const std::string reason = std::strerror(errno);
-  if (folderFd >= 0) ::close(folderFd);
-  if (!folderSynced) throw std::runtime_error("cannot sync the folder of " + path + ": " + reason);
-}
+}  // namespace
 
 ReferenceServer::ReferenceServer(ReferenceServerOptions options)
-    : m_options(std::move(options)),
-      m_data(std::make_unique<ServerData>(m_options.hashStrength, m_options.loginLimits)) {
-  if (!m_options.dataFile.empty()) {
-    if (auto stored = readDataFile(m_options.dataFile)) {
-      try {
-        m_data->loadJson(*stored);
-      } catch (const std::runtime_error& fault) {
-        throw std::runtime_error("the data file " + m_options.dataFile +
-                                 " cannot be used: " + fault.what());
-      }
-    }
-  }
+    : m_options(std::move(options)), m_data(std::make_unique<ServerData>(dataOptions(m_options))) {
   m_port = m_options.port;
   listen();
 }
@@ -128,6 +75,7 @@ ReferenceServer::~ReferenceServer() {
 void ReferenceServer::listen() {
   m_listener = std::make_unique<HttpListener>(
       m_port, m_options.http, [this](const HttpRequest& request) { return handle(request); },
+      [this](const HttpRequest& head, std::size_t length) { return admit(head, length); },
       m_options.accessLog);
   m_port = m_listener->port();
 }
@@ -136,9 +84,29 @@ std::string ReferenceServer::baseUrl() const {
   return "http://127.0.0.1:" + std::to_string(m_port);
 }
 
+std::optional<HttpResponse> ReferenceServer::admit(const HttpRequest& head,
+                                                   std::size_t bodyLength) {
+  if (bodyLength <= kAnonymousBodyBytes) return std::nullopt;
+  if (auto foreign = refuseForeignRequest(head, m_port, bodyLength))
+    return toResponse(errorReply(foreign->status, foreign->message));
+  const std::string uploadToken = head.header("X-Kelvora-Token");
+  const std::string session = head.header("X-Kelvora-Session");
+  std::lock_guard lock(m_mutex);
+  try {
+    if ((!uploadToken.empty() && m_data->accounts.uploadTokenUser(uploadToken)) ||
+        (!session.empty() && m_data->accounts.sessionUser(session)))
+      return std::nullopt;
+  } catch (const std::exception& fault) {
+    return toResponse(errorReply(500, std::string("The server failed: ") + fault.what()));
+  }
+  return toResponse(
+      errorReply(401, "Log in first: a body this large is only read from a session."));
+}
+
 HttpResponse ReferenceServer::handle(const HttpRequest& request) {
   // Checked and parsed before the lock: a large or foreign request holds up nobody else.
-  const std::optional<RequestRefusal> foreign = refuseForeignRequest(request, m_port);
+  const std::optional<RequestRefusal> foreign =
+      refuseForeignRequest(request, m_port, request.body.size());
   const RequestJson body = foreign ? RequestJson{} : readRequestJson(request.body);
 
   std::unique_lock lock(m_mutex);
@@ -175,44 +143,28 @@ HttpResponse ReferenceServer::handle(const HttpRequest& request) {
   try {
     reply = routeRequest(*m_data, request, body, unlocked);
   } catch (const std::exception& fault) {
+    // A change that could not be stored (a full disk) was rolled back whole: nothing of it, its
+    // revision included, was answered to anyone.
     reply = errorReply(500, std::string("The server failed: ") + fault.what());
-  }
-  if (reply.changedData || m_data->accounts.takeSessionChanges()) {
-    try {
-      saveLocked();
-    } catch (const std::runtime_error& fault) {
-      // The change stays in memory and is written with the next one; the client sends it again.
-      reply =
-          errorReply(500, std::string("The server could not store the change: ") + fault.what());
-    }
   }
   lock.unlock();
   return toResponse(reply);
 }
 
-void ReferenceServer::saveLocked() {
-  if (m_options.dataFile.empty()) return;
-  writeDataFile(m_options.dataFile, toJsonText(m_data->toJson(), 1));
-}
-
 std::string ReferenceServer::addUser(const std::string& username, std::string_view password,
                                      const std::string& name, Role role) {
   std::lock_guard lock(m_mutex);
-  std::string id = m_data->accounts.addUser(username, password, name, role).id;
-  saveLocked();
-  return id;
+  return m_data->accounts.addUser(username, password, name, role).id;
 }
 
 void ReferenceServer::setRole(std::string_view username, Role role) {
   std::lock_guard lock(m_mutex);
   m_data->accounts.setRole(username, role);
-  saveLocked();
 }
 
 void ReferenceServer::setPassword(std::string_view username, std::string_view password) {
   std::lock_guard lock(m_mutex);
   m_data->accounts.setPassword(username, password);
-  saveLocked();
 }
 
 bool ReferenceServer::hasUser(std::string_view username) const {
@@ -224,15 +176,12 @@ std::string ReferenceServer::openSession(std::string_view username) {
   std::lock_guard lock(m_mutex);
   const ServerUser* user = m_data->accounts.findByUsername(username);
   if (!user) throw std::invalid_argument("no such user: " + std::string(username));
-  std::string token = m_data->accounts.openSession(*user);
-  saveLocked();
-  return token;
+  return m_data->accounts.openSession(*user);
 }
 
 void ReferenceServer::addUploadToken(std::string_view token, std::string_view username) {
   std::lock_guard lock(m_mutex);
   m_data->accounts.addUploadToken(token, username);
-  saveLocked();
 }
 
 void ReferenceServer::forgetLoginFailures() {
@@ -244,29 +193,24 @@ void ReferenceServer::deleteCompetition(std::string_view id) {
   std::lock_guard lock(m_mutex);
   if (!m_data->competitions.markDeleted(id))
     throw std::invalid_argument("no such competition: " + std::string(id));
-  saveLocked();
 }
 
 void ReferenceServer::purgeCompetition(std::string_view id) {
   std::lock_guard lock(m_mutex);
   if (!m_data->competitions.purge(id))
     throw std::invalid_argument("no such competition: " + std::string(id));
-  saveLocked();
 }
 
 void ReferenceServer::refuseScorerUploads(const std::string& id, bool refuse) {
   std::lock_guard lock(m_mutex);
   m_data->competitions.refuseScorerUploads(id, refuse);
-  saveLocked();
 }
 
 Json ReferenceServer::syncAs(std::string_view username, const Json& request) {
   std::lock_guard lock(m_mutex);
   const ServerUser* user = m_data->accounts.findByUsername(username);
   if (!user) throw std::invalid_argument("no such user: " + std::string(username));
-  Json answer = m_data->competitions.sync(*user, request);
-  saveLocked();
-  return answer;
+  return parseJson(m_data->competitions.sync(*user, request));
 }
 
 std::optional<std::int64_t> ReferenceServer::revision(std::string_view id) const {
@@ -286,9 +230,7 @@ Json ReferenceServer::competitions() const {
 
 std::optional<Json> ReferenceServer::publishedDocument(std::string_view slug) const {
   std::lock_guard lock(m_mutex);
-  const Json* document = m_data->publications.find(slug);
-  if (!document) return std::nullopt;
-  return *document;
+  return m_data->publications.find(slug);
 }
 
 void ReferenceServer::setUpdateFile(const std::string& path, std::string bytes,

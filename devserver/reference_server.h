@@ -1,7 +1,7 @@
 // A real HTTP server on 127.0.0.1 that answers Kelvora's requests to the makers' web server:
 // the account and sync API (/api/v1/...), the publish API (/api/publish.php), the public pages
 // (/c/<slug>) and the update files (/updates/...). Tests drive it through the hooks below; the
-// standalone development server runs the same class with a data file.
+// standalone development server runs the same class with a data file (an SQLite database).
 //
 //   ReferenceServer server;                          // a free port, nothing on disk
 //   server.addUser("sam", "secret", "Sam", Role::Scorer);
@@ -10,7 +10,8 @@
 //   EXPECT_EQ(server.revision(recordId), 1);
 //   EXPECT_EQ(server.requestsTo("/api/v1/sync").back().json()["since"], 0);
 //
-// Requests are read, checked and parsed side by side; what they change happens one at a time.
+// Requests are read, checked and parsed side by side; what they change happens one at a time,
+// each change in one transaction of the database that is stored before it is answered.
 #pragma once
 
 #include "core/model/json.h"
@@ -38,9 +39,16 @@ class ClosingListener;
 
 struct ReferenceServerOptions {
   int port = 0;          // 0: a free port
-  std::string dataFile;  // empty: nothing is kept on disk
+  std::string dataFile;  // the database; empty: nothing is kept on disk
+  // The JSON data file of earlier versions: when it exists, it is moved into the database once
+  // and renamed with ".imported" added.
+  std::string jsonDataFile;
   HashStrength hashStrength = HashStrength::Fast;
   LoginLimits loginLimits;
+  // What one account may store of competition entries and published pages, in bytes of JSON.
+  std::int64_t maxStoredPerAccount = 32 * 1024 * 1024;
+  // Above 0, the most pages of 4 KiB the database may grow to: tests fill the disk with it.
+  std::int64_t maxDatabasePages = 0;
   bool keepRequestLog = true;
   HttpLimits http;  // body size, time-outs for headers and bodies, connections
   // Called with one line ("POST /api/v1/sync 200") after each answer; never sees bodies or headers.
@@ -62,9 +70,10 @@ struct LoggedRequest {
 
 class ReferenceServer {
  public:
-  // Loads the data file (when one is named and exists) and starts listening on 127.0.0.1.
-  // Throws std::runtime_error when the data file cannot be read or the port cannot be bound;
-  // the data file is then left as it was.
+  // Opens the data file (when one is named; its integrity is checked), moves the JSON data file
+  // of earlier versions into it, and starts listening on 127.0.0.1. Throws std::runtime_error
+  // when a data file cannot be used or the port cannot be bound; the files are then left as they
+  // were.
   explicit ReferenceServer(ReferenceServerOptions options = {});
   ~ReferenceServer();
   ReferenceServer(const ReferenceServer&) = delete;
@@ -135,8 +144,9 @@ class ReferenceServer {
     std::string pathPrefix;
   };
   void listen();
+  // Before a body is read: a large one only from a live session or upload token.
+  std::optional<HttpResponse> admit(const HttpRequest& head, std::size_t bodyLength);
   HttpResponse handle(const HttpRequest& request);
-  void saveLocked();  // writes the data file when there is one; throws std::runtime_error
 
   ReferenceServerOptions m_options;
   std::atomic<int> m_port{0};  // read by the connections' threads
@@ -148,21 +158,10 @@ class ReferenceServer {
   bool m_holding = false;
   std::string m_holdPrefix;
   int m_held = 0;
-  std::uint64_t m_releases = 0;  // counts releaseAnswers()
+  std::uint64_t m_releases = 0;               // counts releaseAnswers()
   std::unique_ptr<ClosingListener> m_closer;  // holds the port while down
   std::unique_ptr<HttpListener> m_listener;
   std::vector<std::unique_ptr<HttpListener>> m_retired;  // gone down; joined at the end
 };
-
-// Reads a data file into the JSON of ServerData; nothing for a file that does not exist.
-// Throws std::runtime_error naming the file and the fault.
-std::optional<Json> readDataFile(const std::string& path);
-// Writes the text through a temporary file in the same folder, readable only by its owner,
-// then renames it into place; the file and then the folder are synced (with `syncFile`, fsync
-// when none is given), so that after a power cut the old or the new file is there whole.
-// Throws std::runtime_error.
-using SyncFile = std::function<int(int fd)>;
-void writeDataFile(const std::string& path, const std::string& text,
-                   const SyncFile& syncFile = {});
 
 }  // namespace kelvora::test

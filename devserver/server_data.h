@@ -2,14 +2,18 @@
 #pragma once
 
 #include "core/model/json.h"
+#include "devserver/account_usage.h"
 #include "devserver/accounts.h"
 #include "devserver/competition_store.h"
 #include "devserver/http_listener.h"
 #include "devserver/publications.h"
 #include "devserver/request_checks.h"
+#include "devserver/server_database.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,18 +27,30 @@ struct UpdateFile {
   bool announceLength = true;  // false: sent in chunks without Content-Length
 };
 
-struct ServerData {
-  ServerData(HashStrength strength, LoginLimits limits) : accounts(strength, limits) {}
+struct ServerDataOptions {
+  ServerDatabaseOptions database;
+  std::string jsonDataFile;  // the data file of earlier versions, moved over once; may be empty
+  HashStrength hashStrength = HashStrength::Fast;
+  LoginLimits loginLimits;
+  std::int64_t maxStoredPerAccount = 0;
+};
 
+struct ServerData {
+  explicit ServerData(const ServerDataOptions& options);
+
+  // The earlier versions' data file, read and checked before the database is opened, and moved
+  // into it before anything reads from it.
+  std::optional<Json> earlierData;
+  ServerDatabase database;
+  struct MovedOver {
+    MovedOver(const ServerDataOptions& options, std::optional<Json>& data, ServerDatabase& db);
+  } movedOver;
+  AccountUsage usage;
   Accounts accounts;
   CompetitionStore competitions;
   Publications publications;
+  // Update files are set by tests and not kept.
   std::map<std::string, std::shared_ptr<const UpdateFile>, std::less<>> updateFiles;
-
-  // The data file: accounts, competitions and published pages (update files are not kept).
-  Json toJson() const;
-  // Throws std::runtime_error naming what is wrong; on failure nothing is replaced.
-  void loadJson(const Json& json);
 };
 
 struct Reply {
@@ -43,7 +59,6 @@ struct Reply {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::shared_ptr<const UpdateFile> file;  // sent instead of body when set
-  bool changedData = false;                // the data file must be written
 };
 
 // {"ok":false,"error":message} with the status.

@@ -1,6 +1,10 @@
 #include "devserver/api_failure.h"
+#include "devserver/legacy_data_file.h"
 #include "devserver/public_page.h"
 #include "devserver/server_data.h"
+
+#include <chrono>
+#include <optional>
 
 namespace kelvora::test {
 namespace {
@@ -10,10 +14,9 @@ constexpr std::string_view kPublishPath = "/api/publish.php";
 constexpr std::string_view kPagePrefix = "/c/";
 constexpr std::string_view kUpdatesPrefix = "/updates/";
 
-Reply jsonReply(const Json& body, bool changed = false) {
+Reply jsonReply(const Json& body) {
   Reply reply;
   reply.body = toJsonText(body);
-  reply.changedData = changed;
   return reply;
 }
 
@@ -53,7 +56,7 @@ Reply login(ServerData& data, const RequestJson& request, const RunUnlocked& unl
     case LoginOutcome::LoggedIn:
       break;
   }
-  return jsonReply({{"ok", true}, {"token", result.token}, {"user", userJson(*result.user)}}, true);
+  return jsonReply({{"ok", true}, {"token", result.token}, {"user", userJson(*result.user)}});
 }
 
 Reply accountApi(ServerData& data, const HttpRequest& request, const RequestJson& body,
@@ -67,7 +70,7 @@ Reply accountApi(ServerData& data, const HttpRequest& request, const RequestJson
     if (method != "POST") return methodNotAllowed("POST");
     sessionUser(data, request);
     data.accounts.endSession(request.header("X-Kelvora-Session"));
-    return jsonReply({{"ok", true}}, true);
+    return jsonReply({{"ok", true}});
   }
   if (endpoint == "me") {
     if (method != "GET" && method != "HEAD") return methodNotAllowed("GET");
@@ -81,7 +84,9 @@ Reply accountApi(ServerData& data, const HttpRequest& request, const RequestJson
   if (endpoint == "sync") {
     if (method != "POST") return methodNotAllowed("POST");
     const ServerUser& user = sessionUser(data, request);
-    return jsonReply(data.competitions.sync(user, requestBody(body)), true);
+    Reply reply;
+    reply.body = data.competitions.sync(user, requestBody(body));
+    return reply;
   }
   return errorReply(404, "There is no such API call.");
 }
@@ -110,26 +115,25 @@ Reply publishApi(ServerData& data, const HttpRequest& request, const RequestJson
   const ServerUser& user = publisher(data, request);
   if (method == "POST") {
     const std::string slug = data.publications.publish(requestBody(body), user);
-    return jsonReply({{"ok", true}, {"slug", slug}, {"path", std::string(kPagePrefix) + slug}},
-                     true);
+    return jsonReply({{"ok", true}, {"slug", slug}, {"path", std::string(kPagePrefix) + slug}});
   }
   if (method == "DELETE") {
     const std::string slug = request.queryValue("slug");
     if (slug.empty()) throw ApiFailure(400, "Name the page to remove with ?slug=.");
     const bool removed = data.publications.unpublish(slug, user);
-    return jsonReply({{"ok", true}, {"removed", removed}}, removed);
+    return jsonReply({{"ok", true}, {"removed", removed}});
   }
   return jsonReply({{"ok", true}, {"user", userJson(user)}});
 }
 
-Reply publicPage(const ServerData& data, const HttpRequest& request, std::string_view slug) {
+Reply publicPage(ServerData& data, const HttpRequest& request, std::string_view slug) {
   if (request.method != "GET" && request.method != "HEAD") return methodNotAllowed("GET");
   Reply reply;
   reply.contentType = "text/html; charset=utf-8";
   reply.headers.emplace_back("Content-Security-Policy",
                              "default-src 'none'; style-src 'unsafe-inline'");
   reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
-  if (const Json* document = data.publications.find(slug)) {
+  if (const std::optional<Json> document = data.publications.find(slug)) {
     reply.body = renderPublicPage(*document);
   } else {
     reply.status = 404;
@@ -178,33 +182,30 @@ Reply routeRequest(ServerData& data, const HttpRequest& request, const RequestJs
   }
 }
 
-Json ServerData::toJson() const {
-  return Json{{"format", "kelvora-reference-server"},
-              {"version", 1},
-              {"accounts", accounts.toJson()},
-              {"competitions", competitions.toJson()},
-              {"published", publications.toJson()}};
+namespace {
+
+std::int64_t nowMs(const ServerDataOptions& options) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             options.loginLimits.wallClock().time_since_epoch())
+      .count();
 }
 
-void ServerData::loadJson(const Json& json) {
-  if (!json.is_object() || json.value("format", Json()) != Json("kelvora-reference-server"))
-    throw std::runtime_error("not a data file of this server");
-  if (json.value("version", Json()) != Json(1))
-    throw std::runtime_error("a data file version this server does not know");
-  // Load into copies first, so a file that fails half-way replaces nothing.
-  Accounts loadedAccounts = accounts;
-  CompetitionStore loadedCompetitions;
-  Publications loadedPublications;
-  try {
-    loadedAccounts.loadJson(json.value("accounts", Json::object()));
-    loadedCompetitions.loadJson(json.value("competitions", Json::object()));
-    loadedPublications.loadJson(json.value("published", Json::array()));
-  } catch (const nlohmann::json::exception& error) {
-    throw std::runtime_error(std::string("malformed data file: ") + error.what());
-  }
-  accounts = std::move(loadedAccounts);
-  competitions = std::move(loadedCompetitions);
-  publications = std::move(loadedPublications);
+}  // namespace
+
+ServerData::MovedOver::MovedOver(const ServerDataOptions& options, std::optional<Json>& data,
+                                 ServerDatabase& db) {
+  if (!data) return;
+  moveDataFileOver(options.jsonDataFile, *data, db, nowMs(options));
+  data.reset();
 }
+
+ServerData::ServerData(const ServerDataOptions& options)
+    : earlierData(readEarlierDataFile(options.jsonDataFile, nowMs(options))),
+      database(options.database),
+      movedOver(options, earlierData, database),
+      usage(database.connection(), options.maxStoredPerAccount),
+      accounts(database, options.hashStrength, options.loginLimits),
+      competitions(database, usage),
+      publications(database, usage) {}
 
 }  // namespace kelvora::test

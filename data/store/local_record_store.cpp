@@ -18,9 +18,9 @@ namespace {
 QString keyText(const char* key) { return QString::fromLatin1(key); }
 
 // Runs the call now and answers on a later turn of the event loop, as the host does; an answer
-// still on its way when the store goes is dropped with it.
+// still waiting when its store goes is dropped with the context.
 template <typename T, typename Work>
-void answer(QObject* context, StoreCallback<T> done, Work work) {
+void answer(const QObject* context, StoreCallback<T> done, Work work) {
   std::optional<StoreResult<T>> result;
   try {
     result.emplace(work());
@@ -28,7 +28,7 @@ void answer(QObject* context, StoreCallback<T> done, Work work) {
     result.emplace(HostError{storeErrorText(error)});
   }
   QMetaObject::invokeMethod(
-      context,
+      const_cast<QObject*>(context),
       [done = std::move(done), result = std::move(*result)]() mutable { done(std::move(result)); },
       Qt::QueuedConnection);
 }
@@ -136,7 +136,7 @@ bool LocalRecordStore::before(const std::string& a, const std::string& b) const 
 }
 
 void LocalRecordStore::list(StoreCallback<std::vector<RecordSummary>> done) {
-  answer<std::vector<RecordSummary>>(&m_answers, std::move(done), [this] {
+  answer<std::vector<RecordSummary>>(m_answers.get(), std::move(done), [this] {
     if (!m_lines) m_lines = linesOf(all());
     std::vector<RecordSummary> summaries = *m_lines;
     std::stable_sort(summaries.begin(), summaries.end(),
@@ -150,7 +150,7 @@ void LocalRecordStore::list(StoreCallback<std::vector<RecordSummary>> done) {
 void LocalRecordStore::get(const std::string& id,
                            StoreCallback<std::optional<CompetitionRecord>> done) {
   answer<std::optional<CompetitionRecord>>(
-      &m_answers, std::move(done), [this, id]() -> std::optional<CompetitionRecord> {
+      m_answers.get(), std::move(done), [this, id]() -> std::optional<CompetitionRecord> {
         for (const Json& record : all()) {
           if (hasId(record, id)) return readStoredRecord(record, id);
         }
@@ -159,7 +159,7 @@ void LocalRecordStore::get(const std::string& id,
 }
 
 void LocalRecordStore::listRuleSets(StoreCallback<std::vector<RuleSet>> done) {
-  answer<std::vector<RuleSet>>(&m_answers, std::move(done), [this] {
+  answer<std::vector<RuleSet>>(m_answers.get(), std::move(done), [this] {
     std::vector<RuleSet> ruleSets;
     for (const Json& stored : allRules()) ruleSets.push_back(readStoredRuleSet(stored, idOf(stored)));
     std::stable_sort(ruleSets.begin(), ruleSets.end(), [this](const RuleSet& a, const RuleSet& b) {
@@ -170,12 +170,12 @@ void LocalRecordStore::listRuleSets(StoreCallback<std::vector<RuleSet>> done) {
 }
 
 void LocalRecordStore::syncStates(StoreCallback<RevisionMap> done) {
-  answer<RevisionMap>(&m_answers, std::move(done), [this] { return revisions(); });
+  answer<RevisionMap>(m_answers.get(), std::move(done), [this] { return revisions(); });
 }
 
 void LocalRecordStore::outbox(const std::string& id,
                               StoreCallback<std::vector<OutboxEntry>> done) {
-  answer<std::vector<OutboxEntry>>(&m_answers, std::move(done), [this, id] {
+  answer<std::vector<OutboxEntry>>(m_answers.get(), std::move(done), [this, id] {
     std::vector<OutboxEntry> entries;
     const Json outbox = allOutbox();
     for (const Json& stored : outbox.at("entries")) {
@@ -192,7 +192,7 @@ void LocalRecordStore::outbox(const std::string& id,
 }
 
 void LocalRecordStore::outboxIds(StoreCallback<std::vector<std::string>> done) {
-  answer<std::vector<std::string>>(&m_answers, std::move(done), [this] {
+  answer<std::vector<std::string>>(m_answers.get(), std::move(done), [this] {
     std::vector<std::string> ids;
     const Json outbox = allOutbox();
     for (const Json& stored : outbox.at("entries")) {
@@ -204,7 +204,7 @@ void LocalRecordStore::outboxIds(StoreCallback<std::vector<std::string>> done) {
 }
 
 void LocalRecordStore::write(StoreBatch batch, StoreCallback<HostDone> done) {
-  answer<HostDone>(&m_answers, std::move(done), [this, &batch] {
+  answer<HostDone>(m_answers.get(), std::move(done), [this, &batch] {
     // Kept lines follow the records this batch writes; a failed batch leaves none kept.
     std::optional<std::vector<RecordSummary>> keptLines = std::exchange(m_lines, std::nullopt);
     Entries entries;

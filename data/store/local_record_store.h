@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,8 +52,8 @@ private:
   // The list's lines in stored order, kept after the first list: only this store writes the
   // records during a run, and each of its writes keeps them true.
   std::optional<std::vector<RecordSummary>> m_lines;
-  // The context of the answers on their way: a caller never hears from a store that is gone.
-  QObject m_answers;
+  // The context of the answers still to come: they go with the store.
+  std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
 };
 
 }  // namespace kelvora

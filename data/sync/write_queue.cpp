@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace kelvora {
 
 WriteQueue::WriteQueue(QObject* parent) : QObject(parent) {}
@@ -46,20 +48,27 @@ void WriteQueue::stepFinished() {
   }
 }
 
-void WriteQueue::addPendingFlush(QObject* owner, std::function<void()> flush) {
+void WriteQueue::addPendingFlush(QObject* owner, std::function<void()> flush,
+                                 std::function<bool()> unsaved) {
   removePendingFlush(owner);
-  m_pendingFlushes.emplace_back(owner, std::move(flush));
+  m_pendingFlushes.push_back({owner, std::move(flush), std::move(unsaved)});
 }
 
 void WriteQueue::removePendingFlush(QObject* owner) {
   std::erase_if(m_pendingFlushes,
-                [owner](const auto& entry) { return !entry.first || entry.first == owner; });
+                [owner](const PendingFlush& entry) { return !entry.owner || entry.owner == owner; });
+}
+
+bool WriteQueue::hasUnsavedWork() const {
+  return std::any_of(m_pendingFlushes.begin(), m_pendingFlushes.end(), [](const PendingFlush& entry) {
+    return entry.owner && entry.unsaved && entry.unsaved();
+  });
 }
 
 void WriteQueue::flushAndWait(std::function<void()> done) {
   const auto flushes = m_pendingFlushes;  // a flush may register or remove others
-  for (const auto& [owner, flush] : flushes)
-    if (owner) flush();
+  for (const PendingFlush& entry : flushes)
+    if (entry.owner) entry.flush();
   m_idleWaiters.push_back(std::move(done));
   if (!m_running && !m_startScheduled) {
     m_startScheduled = true;

@@ -47,9 +47,13 @@ class WriteQueue : public QObject {
   bool isIdle() const { return !m_running && m_waiting.empty(); }
 
   // Work that is not in the queue yet but must reach it before the application closes (an edit
-  // waiting for its save delay). `flush` queues it at once. Forgotten when `owner` is destroyed.
-  void addPendingFlush(QObject* owner, std::function<void()> flush);
+  // waiting for its save delay). `flush` queues it at once; `unsaved` (optional) tells whether the
+  // owner's last write failed, so that its work would be lost. Forgotten when `owner` is destroyed.
+  void addPendingFlush(QObject* owner, std::function<void()> flush,
+                       std::function<bool()> unsaved = {});
   void removePendingFlush(QObject* owner);
+  // Some owner's last write failed: closing now loses its work.
+  bool hasUnsavedWork() const;
 
   // Hands every pending flush its chance to queue, then calls `done` once the queue has run
   // everything, steps queued meanwhile included.
@@ -66,7 +70,12 @@ class WriteQueue : public QObject {
   std::deque<Step> m_waiting;
   bool m_running = false;
   bool m_startScheduled = false;
-  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pendingFlushes;
+  struct PendingFlush {
+    QPointer<QObject> owner;
+    std::function<void()> flush;
+    std::function<bool()> unsaved;
+  };
+  std::vector<PendingFlush> m_pendingFlushes;
   std::vector<std::function<void()>> m_idleWaiters;
 };
 

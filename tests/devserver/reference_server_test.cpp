@@ -1,13 +1,12 @@
 // The reference web server that the sync, publishing and update tests talk to: its accounts,
-// merging by revision, roles, publishing, update files, failure hooks and data file.
-#include "devserver/api_failure.h"
+// merging by revision, roles, publishing, update files and failure hooks.
 #include "devserver/reference_server.h"
+#include "devserver/api_failure.h"
 #include "server_calls.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -17,10 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 namespace kelvora::test {
@@ -168,7 +164,7 @@ TEST_F(ReferenceServerTest, ARoleChangeAppliesToTheSessionsOfThatUser) {
 TEST_F(ReferenceServerTest, TwoClientsChangeSetsMergeByRevision) {
   const Answer first = sync(scorer, syncBody("c1", 0,
                                              {change("meta", meta("Vaal Oewer", "5-6 April 2025")),
-                                              change("rules", {{"id", "r"}}),
+                                              change("rules", ruleSet()),
                                               change("team:A", {{"name", "Alpha"}, {"_o", 0}})}));
   ASSERT_EQ(first.status, 200);
   EXPECT_EQ(first.body.at("rev"), 1);
@@ -225,9 +221,8 @@ TEST_F(ReferenceServerTest, AnUnknownCompetitionAnswersRevisionZeroWithoutBeingC
 }
 
 TEST_F(ReferenceServerTest, RefusedChangesAnswer403AndChangeNothing) {
-  server.syncAs(
-      "sam",
-      syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", Json::object())}));
+  server.syncAs("sam",
+                syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", ruleSet())}));
   server.syncAs("sam", syncBody("c2", 0, {change("meta", meta("Dam", ""))}));
   server.refuseScorerUploads("c1", true);
   struct Case {
@@ -304,9 +299,8 @@ TEST_F(ReferenceServerTest, MalformedSyncRequestsAreRefusedWhole) {
 }
 
 TEST_F(ReferenceServerTest, ADeletedCompetitionAnswersAsDeleted) {
-  server.syncAs(
-      "sam",
-      syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", Json::object())}));
+  server.syncAs("sam",
+                syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("rules", ruleSet())}));
   server.syncAs("sam", syncBody("c2", 0, {change("meta", meta("Dam", ""))}));
   server.deleteCompetition("c1");
   // A client deletes the other one with the change `deleted` true.
@@ -591,135 +585,6 @@ TEST_F(ReferenceServerTest, QtsNetworkStackGetsAnswersPackagesAndTheDownServersS
   ASSERT_TRUE(finish(reply.get()));
   EXPECT_NE(reply->error(), QNetworkReply::NoError);
   EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
-}
-
-class ReferenceServerDataFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder = freshTestFolder("kelvora-reference-server");
-    options.dataFile = (folder / "data.json").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::string fileText() const {
-    std::ifstream in(options.dataFile, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::filesystem::path folder;
-  ReferenceServerOptions options;
-};
-
-TEST_F(ReferenceServerDataFileTest, StateSurvivesARestartWithNoSecretInTheFile) {
-  std::string token;
-  {
-    ReferenceServer server(options);
-    server.addUser("sam", "sam-pass", "Sam Scorer", Role::Scorer);
-    const Answer login = call(server.baseUrl(), "POST", "/api/v1/login",
-                              R"({"username":"sam","password":"sam-pass","device":"Kelvora"})");
-    token = login.body.at("token").get<std::string>();
-    const httplib::Headers session{{"X-Kelvora-Session", token}};
-    call(server.baseUrl(), "POST", "/api/v1/sync",
-         toJsonText(
-             syncBody("c1", 0, {change("meta", meta("Vaal", "")), change("pen:1:a", nullptr)})),
-         session);
-    call(server.baseUrl(), "POST", "/api/publish.php",
-         R"({"format":"kelvora-results","version":1,"slug":"vaal-1","name":"Vaal"})", session);
-  }
-  const std::string text = fileText();
-  EXPECT_EQ(text.find(token), std::string::npos);       // only its digest is kept
-  EXPECT_EQ(text.find("sam-pass"), std::string::npos);  // only the hash is kept
-  EXPECT_EQ(std::filesystem::status(options.dataFile).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-
-  ReferenceServer restarted(options);
-  const httplib::Headers session{{"X-Kelvora-Session", token}};
-  EXPECT_EQ(call(restarted.baseUrl(), "GET", "/api/v1/me", {}, session).status, 200);
-  const Answer answer =
-      call(restarted.baseUrl(), "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
-  EXPECT_EQ(answer.body.at("rev"), 1);
-  EXPECT_EQ(itemMap(answer.body), (Json{{"meta", meta("Vaal", "")}}));
-  const Answer later = call(restarted.baseUrl(), "POST", "/api/v1/sync",
-                            toJsonText(syncBody("c1", 0, {change("pen:1:a", 1)})), session);
-  EXPECT_EQ(later.body.at("rev"), 2);
-  EXPECT_EQ(call(restarted.baseUrl(), "GET", "/c/vaal-1").status, 200);
-  EXPECT_EQ(call(restarted.baseUrl(), "POST", "/api/v1/login",
-                 R"({"username":"sam","password":"sam-pass","device":"Kelvora"})")
-                .status,
-            200);
-}
-
-TEST_F(ReferenceServerDataFileTest, AnUnusableDataFileStopsTheStartAndIsLeftAlone) {
-  const std::string cases[] = {
-      "not json",
-      R"({"format":"something-else","version":1})",
-      R"({"format":"kelvora-reference-server","version":2})",
-      R"({"format":"kelvora-reference-server","version":1,"accounts":{"users":[{"id":"u"}]}})",
-      R"({"format":"kelvora-reference-server","version":1,"competitions":{"competitions":[{"id":"c","rev":-1}]}})",
-  };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text);
-    std::ofstream(options.dataFile, std::ios::binary | std::ios::trunc) << text;
-    EXPECT_THROW(ReferenceServer server(options), std::runtime_error);
-    EXPECT_EQ(fileText(), text);
-  }
-}
-
-// The development server that ./run.sh starts: its ready line, demo accounts and data file.
-TEST_F(ReferenceServerDataFileTest, TheDevelopmentServerKeepsItsDataAcrossARestart) {
-  auto start = [&](QProcess& process) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("KELVORA_DEV_ADMIN_PASSWORD"));
-    environment.remove(QStringLiteral("KELVORA_DEV_VIEWER_PASSWORD"));
-    environment.insert(QStringLiteral("KELVORA_DEV_SCORER_PASSWORD"),
-                       QStringLiteral("chosen-pass"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KELVORA_BINARY_DIR "/devserver/kelvora-devserver"),
-                  {QStringLiteral("--data"), QString::fromStdString(options.dataFile),
-                   QStringLiteral("--port"), QStringLiteral("0")});
-    std::string output;
-    const std::string ready = "Kelvora development server on ";
-    while (output.find('\n') == std::string::npos && process.waitForReadyRead(60'000))
-      output += process.readAllStandardOutput().toStdString();
-    const auto at = output.find(ready);
-    if (at == std::string::npos) return std::string();
-    const auto end = output.find(' ', at + ready.size());
-    return output.substr(at + ready.size(), end - at - ready.size());
-  };
-  auto login = [](const std::string& baseUrl, const char* username, const char* password) {
-    return call(
-        baseUrl, "POST", "/api/v1/login",
-        toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}}));
-  };
-  auto stop = [](QProcess& process) {
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(30'000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-  };
-
-  QProcess first;
-  const std::string firstUrl = start(first);
-  ASSERT_EQ(firstUrl.rfind("http://127.0.0.1:", 0), 0u) << firstUrl;
-  EXPECT_EQ(login(firstUrl, "admin", "demo-admin").body.at("user").at("role"), "admin");
-  EXPECT_EQ(login(firstUrl, "scorer", "demo-scorer").status, 401);
-  const Answer scorer = login(firstUrl, "scorer", "chosen-pass");
-  ASSERT_EQ(scorer.status, 200);
-  const httplib::Headers session{{"X-Kelvora-Session", scorer.body.at("token").get<std::string>()}};
-  call(firstUrl, "POST", "/api/v1/sync",
-       toJsonText(syncBody("c1", 0, {change("meta", meta("Vaal", ""))})), session);
-  stop(first);
-
-  QProcess second;
-  const std::string secondUrl = start(second);
-  ASSERT_FALSE(secondUrl.empty());
-  const Answer answer =
-      call(secondUrl, "POST", "/api/v1/sync", toJsonText(syncBody("c1", 0)), session);
-  EXPECT_EQ(answer.status, 200);
-  EXPECT_EQ(itemMap(answer.body), (Json{{"meta", meta("Vaal", "")}}));
-  stop(second);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "server_calls.h"
 
+#include "core/model/built_in_rule_sets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -34,6 +36,10 @@ Answer call(const std::string& baseUrl, const std::string& method, const std::st
   return answer;
 }
 
+std::string loginBody(const std::string& username, const std::string& password) {
+  return toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}});
+}
+
 Json change(const std::string& key, const Json& value) {
   return Json{{"key", key}, {"value", value}, {"time", "2025-04-05T09:30:00.000Z"}};
 }
@@ -47,6 +53,8 @@ Json meta(const std::string& name, const std::string& dates) {
               {"createdAt", "2025-04-01T08:00:00.000Z"},
               {"competition", {{"name", name}, {"dates", dates}}}};
 }
+
+Json ruleSet() { return builtInRuleSets().front().toJson(); }
 
 Json itemMap(const Json& answer) {
   Json map = Json::object();
@@ -64,11 +72,20 @@ std::filesystem::path freshTestFolder(const std::string& prefix) {
   return folder;
 }
 
-int connectTo(int port) {
+int connectTo(int port, const char* from) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   timeval limit{10, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  if (from) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));

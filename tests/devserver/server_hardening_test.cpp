@@ -1,6 +1,6 @@
-// The reference server under attack: deep and wide JSON, bodies beyond the limit, slow clients,
-// requests from a page in the user's browser, deletions by the wrong user, sessions that should
-// have ended, and a data file that must survive a power cut.
+// The reference server under attack: deep and wide JSON, values no record can hold, bodies beyond
+// the limit, slow clients, requests from a page in the user's browser, deletions and pages of
+// another user, and sessions that should have ended.
 #include "devserver/reference_server.h"
 #include "server_calls.h"
 
@@ -16,10 +16,6 @@
 namespace kelvora::test {
 namespace {
 
-std::string loginBody(const std::string& username, const std::string& password) {
-  return toJsonText(Json{{"username", username}, {"password", password}, {"device", "Kelvora"}});
-}
-
 // JSON text of a list nested `depth` levels deep.
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -27,7 +23,7 @@ class ServerHardeningTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = freshTestFolder("kelvora-server-hardening");
-    options.dataFile = (folder / "data.json").string();
+    options.dataFile = (folder / "data.sqlite").string();
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -96,10 +92,10 @@ TEST_F(ServerHardeningTest, BodiesAreNeverReadBeyondTheLimit) {
 
 TEST_F(ServerHardeningTest, OverWideJsonIsRefusedBeforeItIsBuilt) {
   start();
-  std::string wide = R"({"username":"sam","password":"sam-pass")";
+  std::string wide = R"({"competition":"c1","since":0,"changes":[],"x":{"k":0)";
   for (int i = 0; i < 200'000; ++i) wide += ",\"k" + std::to_string(i) + "\":0";
-  wide += "}";
-  const Answer answer = call(server->baseUrl(), "POST", "/api/v1/login", wide);
+  wide += "}}";
+  const Answer answer = post("/api/v1/sync", server->openSession("sam"), wide);
   EXPECT_EQ(answer.status, 400);
   EXPECT_NE(answer.body.value("error", "").find("too many members"), std::string::npos);
 }
@@ -164,7 +160,7 @@ TEST_F(ServerHardeningTest, SlowClientsAreCutOffAtTheirDeadline) {
       "POST /api/v1/login HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) +
       "\r\nContent-Type: application/json\r\n";
   EXPECT_EQ(dripUntilAnswered(server->port(), head, "X-Drip: 1\r\n"), 408);
-  EXPECT_EQ(dripUntilAnswered(server->port(), head + "Content-Length: 100000\r\n\r\n{", " "), 408);
+  EXPECT_EQ(dripUntilAnswered(server->port(), head + "Content-Length: 10000\r\n\r\n{", " "), 408);
 }
 
 TEST_F(ServerHardeningTest, ClientsThatStallHoldUpNobodyElse) {
@@ -202,6 +198,7 @@ TEST_F(ServerHardeningTest, OnlyRequestsMeantForThisServerAreAnswered) {
       {"127.0.0.1.evil.example:" + port, "application/json", 421},
       {"127.0.0.1:1" + port, "application/json", 421},
       {"", "application/json", 421},
+      {"127.0.0.1:" + port + "\r\nHost: 127.0.0.1:" + port, "application/json", 400},
       {"127.0.0.1:" + port, "text/plain", 415},
       {"127.0.0.1:" + port, "application/x-www-form-urlencoded", 415},
       {"127.0.0.1:" + port, "", 415},
@@ -273,32 +270,134 @@ TEST_F(ServerHardeningTest, SessionsEndAfterATimeOfDisuse) {
   options.loginLimits.wallClock = [&now] { return now; };
   options.loginLimits.sessionIdle = std::chrono::hours(2);
   start();
-  const std::string token = server->openSession("sam");
-  auto me = [&] {
+  auto me = [&](const std::string& token) {
     return call(server->baseUrl(), "GET", "/api/v1/me", {}, {{"X-Kelvora-Session", token}}).status;
   };
+  const std::string token = server->openSession("sam");
   for (int use = 0; use < 3; ++use) {  // each use keeps it alive for the next two hours
     now += std::chrono::minutes(119);
-    EXPECT_EQ(me(), 200);
+    EXPECT_EQ(me(token), 200);
   }
   server.reset();
   now += std::chrono::minutes(119);
   start();  // the last use was kept across the restart
-  EXPECT_EQ(me(), 200);
+  EXPECT_EQ(me(token), 200);
   now += std::chrono::minutes(121);
-  EXPECT_EQ(me(), 401);
+  EXPECT_EQ(me(token), 401);
+
+  // A last use that lies ahead of a clock put right does not hold the session open.
+  const std::string later = server->openSession("sam");
+  now += std::chrono::hours(1);
+  EXPECT_EQ(me(later), 200);
+  now -= std::chrono::hours(24 * 365);
+  EXPECT_EQ(me(later), 200);  // the use counts as now
+  now += std::chrono::minutes(121);
+  EXPECT_EQ(me(later), 401);
 }
 
-TEST_F(ServerHardeningTest, TheDataFileAndItsFolderAreSyncedAfterTheRename) {
-  std::vector<std::string> synced;
-  const auto record = [&](int fd) {
-    synced.push_back(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
-    return ::fsync(fd);
+// One value no record can hold would make the competition unreadable on every other device.
+TEST_F(ServerHardeningTest, ValuesTheirKeysCannotHoldAreRefusedWhole) {
+  start();
+  const std::string token = server->openSession("sam");
+  ASSERT_EQ(post("/api/v1/sync", token,
+                 toJsonText(syncBody(
+                     "c1", 0, {change("meta", meta("Vaal", "")), change("rules", ruleSet())})))
+                .status,
+            200);
+  Json unreadableRules = ruleSet();
+  unreadableRules["structure"].erase("rotation");
+  unreadableRules["structure"].erase("zones");
+  struct Case {
+    const char* key;
+    Json value;
+    int status;
   };
-  writeDataFile(options.dataFile, "{}", record);
-  const std::string canonicalFolder = std::filesystem::canonical(folder).string();
-  EXPECT_EQ(synced,
-            (std::vector<std::string>{canonicalFolder + "/data.json.tmp", canonicalFolder}));
+  const Case cases[] = {
+      {"rules", 5, 400},
+      {"rules", "Senior", 400},
+      {"rules", unreadableRules, 400},
+      {"rules", nullptr, 400},
+      {"meta", Json::array(), 400},
+      {"meta", {{"name", 7}}, 400},
+      {"meta", {{"name", "Dam"}, {"competition", "x"}}, 400},
+      {"meta", nullptr, 400},
+      {"draw", Json::object(), 400},
+      {"team:t1", "Alpha", 400},
+      {"team:t1", {{"name", "Alpha"}, {"_o", "first"}}, 400},
+      {"angler:a1", Json::array(), 400},
+      {"heavy:h1", 2.5, 400},
+      {"day:1", true, 400},
+      {"catch:1:a1", 3, 400},
+      {"pen:1:a1", "2", 400},
+      {"tpen:1:t1", Json::object(), 400},
+      {"bonus:1:t1", 1, 400},
+      {"deleted", "yes", 400},
+      // What the program itself sends.
+      {"rules", ruleSet(), 200},
+      {"meta", meta("Dam", "5 April"), 200},
+      {"draw", Json::array({{{"A", {"t1", ""}}}}), 200},
+      {"team:t1", {{"id", "t1"}, {"name", "Alpha"}, {"_o", 0}}, 200},
+      {"day:1", {{"day", 1}, {"subZones", Json::array()}}, 200},
+      {"catch:1:a1", {{"fish", 3}, {"weightKg", 2.5}}, 200},
+      {"pen:1:a1", 1.5, 200},
+      {"bonus:1:t1", false, 200},
+      {"team:t1", nullptr, 200},
+      {"later:kind", 5, 200},  // a kind of key this version does not know
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + toJsonText(c.value));
+    const auto before = server->revision("c1");
+    // Refused whole: the good change beside it is not kept either.
+    const Answer answer =
+        post("/api/v1/sync", token,
+             toJsonText(syncBody("c1", *before, {change("pen:2:a9", 1), change(c.key, c.value)})));
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == 400) {
+      EXPECT_EQ(server->revision("c1"), before);
+      EXPECT_EQ(server->values("c1").at("rules"), ruleSet());
+    }
+  }
+}
+
+TEST_F(ServerHardeningTest, APageIsPublishedOverOnlyByItsPublisherOrAnAdmin) {
+  start();
+  const std::string ada = server->openSession("ada"), sam = server->openSession("sam"),
+                    sue = server->openSession("sue");
+  auto publish = [&](const std::string& by, const std::string& slug, const std::string& name) {
+    return post("/api/publish.php", by,
+                toJsonText(Json{
+                    {"format", "kelvora-results"}, {"version", 1}, {"slug", slug}, {"name", name}}))
+        .status;
+  };
+  ASSERT_EQ(publish(ada, "admin-page", "By Ada"), 200);
+  ASSERT_EQ(publish(sam, "sam-page", "By Sam"), 200);
+  struct Case {
+    const std::string& by;
+    const char* slug;
+    int status;
+  };
+  const Case cases[] = {
+      {sam, "admin-page", 403},
+      {sue, "sam-page", 403},
+      {sam, "sam-page", 200},
+      {ada, "sam-page", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slug) + " " + std::to_string(c.status));
+    const Json before = *server->publishedDocument(c.slug);
+    EXPECT_EQ(publish(c.by, c.slug, "Replaced"), c.status);
+    EXPECT_EQ(server->publishedDocument(c.slug)->at("name") == "Replaced", c.status == 200);
+    if (c.status == 403) {
+      EXPECT_EQ(*server->publishedDocument(c.slug), before);
+      EXPECT_EQ(call(server->baseUrl(), "GET", std::string("/c/") + c.slug).text.find("Replaced"),
+                std::string::npos);
+    }
+  }
+  // The admin's publishing over it leaves the page its publisher's.
+  EXPECT_EQ(call(server->baseUrl(), "DELETE", "/api/publish.php?slug=sam-page", {},
+                 {{"X-Kelvora-Session", sam}})
+                .status,
+            200);
 }
 
 }  // namespace

@@ -67,8 +67,17 @@ void AppServices::start(std::function<void()> done) {
 }
 
 void AppServices::attachWindow(QWidget* window) {
-  new CloseGuard(m_queue, window);
   if (m_ownConfirmer) m_confirmer = std::make_unique<DialogConfirmer>(window, &m_language);
+  // Work whose saving failed is not dropped without a word.
+  new CloseGuard(m_queue, window, [this](QObject* context, std::function<void(bool)> answer) {
+    const Translate t = m_language.t();
+    ConfirmOptions question;
+    question.title = t(TextKey::closeUnsaved);
+    question.message = t(TextKey::confirmCloseUnsaved);
+    question.confirmLabel = t(TextKey::closeUnsaved);
+    question.danger = true;
+    m_confirmer->ask(question, context, std::move(answer));
+  });
 }
 
 void AppServices::followSession() {

@@ -71,8 +71,8 @@ class AppServices : public QObject {
   // The session and the publish settings were restored: the frame may choose its first screen.
   bool isReady() const { return m_ready; }
 
-  // The application window: its close waits for the writes still due, and questions open over
-  // it (unless a confirmer was given).
+  // The application window: its close waits for the writes still due (and asks first when some
+  // could not be saved), and questions open over it (unless a confirmer was given).
   void attachWindow(QWidget* window);
 
   Host* host() const { return m_host; }

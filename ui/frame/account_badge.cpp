@@ -46,6 +46,8 @@ AccountBadge::AccountBadge(AppServices& services, QWidget* parent)
   connect(m_logOut, &QPushButton::clicked, this, &AccountBadge::logOut);
   connect(&services.language(), &LanguageProvider::languageChanged, this, &AccountBadge::render);
   useSession(this, services.session(), [this](const std::optional<Session>&) { render(); });
+  // A session restored at start arrives without a change notice.
+  connect(&services, &AppServices::ready, this, &AccountBadge::render);
 }
 
 QString AccountBadge::userText() const {

@@ -174,6 +174,8 @@ void LoginScreen::render() {
   m_usernameLabel->setText(t(TextKey::username));
   m_passwordLabel->setText(t(TextKey::password));
   m_siteSummary->setText(foldSummaryText(m_siteOpen, t(TextKey::siteUrl)));
+  // Its caption is the fold button above it, which no reader takes for a label.
+  m_site->setAccessibleName(t(TextKey::siteUrl));
   m_error->setVisible(m_failure.has_value());
   m_error->setText(m_failure ? loginErrorText(*m_failure, t) : QString());
   m_submit->setText(m_busy ? t(TextKey::loggingIn) : t(TextKey::loginTitle));

@@ -3,6 +3,7 @@
 #include "data/host/clock.h"
 #include "ui/widgets/theme.h"
 
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCompleter>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
@@ -43,29 +45,55 @@ void drawComboBox(QStylePainter& painter, const QWidget& widget, QStyleOptionCom
 // The value an empty date field holds: before any date a user types.
 const QDate kNoDate(1753, 1, 1);
 const auto kIsoFormat = QStringLiteral("yyyy-MM-dd");
+
+// Hands a wheel turn on to the page while its control lacks the focus.
+class WheelToPage : public QObject {
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) return false;
+    // Filtered but not accepted: the application offers the turn to the parents.
+    event->ignore();
+    return true;
+  }
+};
+
+bool isDigitKey(const QKeyEvent* event) {
+  return !event->text().isEmpty() && event->text().front().isDigit();
+}
 }  // namespace
+
+void scrollPageUnlessFocused(QWidget* control) {
+  control->setFocusPolicy(Qt::StrongFocus);
+  control->installEventFilter(new WheelToPage(control));
+}
 
 DateField::DateField(const Clock& clock, QWidget* parent) : QDateEdit(parent), m_clock(clock) {
   setCalendarPopup(true);
   setDisplayFormat(kIsoFormat);
   setMinimumDate(kNoDate);
   setSpecialValueText(QStringLiteral(" "));
-  setDate(kNoDate);
+  showNoDate();
+  scrollPageUnlessFocused(this);
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
     if (m_setting) return;
-    Q_EMIT isoDateEdited(date == kNoDate ? std::nullopt : std::optional(date.toString(kIsoFormat)));
+    m_empty = date == kNoDate;
+    Q_EMIT isoDateEdited(m_empty ? std::nullopt : std::optional(date.toString(kIsoFormat)));
   });
 }
 
 void DateField::setIsoDate(const std::optional<QString>& iso) {
   const QDate date = iso ? QDate::fromString(*iso, kIsoFormat) : QDate();
+  if (!date.isValid() || date <= kNoDate) return showNoDate();
   m_setting = true;
-  setDate(date.isValid() && date > kNoDate ? date : kNoDate);
+  setDate(date);
   m_setting = false;
+  m_empty = false;
 }
 
 std::optional<QString> DateField::isoDate() const {
-  if (date() == kNoDate) return std::nullopt;
+  if (m_empty || date() == kNoDate) return std::nullopt;
   return date().toString(kIsoFormat);
 }
 
@@ -73,33 +101,73 @@ void DateField::clear() {
   setDate(kNoDate);
 }
 
+void DateField::showNoDate() {
+  m_setting = true;
+  setDate(kNoDate);
+  m_setting = false;
+  m_empty = true;
+}
+
+void DateField::reportTypedDate() {
+  if (!m_empty || date() == kNoDate || !lineEdit()->hasAcceptableInput()) return;
+  m_empty = false;
+  Q_EMIT isoDateEdited(date().toString(kIsoFormat));
+}
+
 QDate DateField::today() const {
   return QDate::fromString(QString::fromStdString(m_clock.todayIso()), Qt::ISODate);
 }
 
+QDate DateField::calendarStart() const {
+  for (const DateField* other : {m_rangeStart, m_rangeEnd}) {
+    if (!other) continue;
+    if (const std::optional<QString> day = other->isoDate()) return QDate::fromString(*day, kIsoFormat);
+  }
+  return today();
+}
+
 void DateField::keyPressEvent(QKeyEvent* event) {
-  const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-  if (erase && (lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text())) {
+  const int key = event->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Takes what was typed and moves on: a date field never submits its form.
+    interpretText();
+    reportTypedDate();
+    event->accept();
+    // The widget's own step, not the date edit's, which would only move to the next part.
+    QWidget::focusNextPrevChild(true);
+    return;
+  }
+  // A read-only field takes no typing: it neither empties nor starts from today.
+  if (isReadOnly()) return QDateEdit::keyPressEvent(event);
+  QLineEdit* edit = lineEdit();
+  const bool allSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
+  if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && allSelected) {
     clear();
     event->accept();
     return;
   }
-  // Typing into an empty field starts from today rather than from the empty marker's year, with
-  // the year chosen so that the digits typed replace it (a whole selected text swallows the first).
-  if (date() == kNoDate && !event->text().isEmpty() && event->text().front().isDigit()) {
+  if (isDigitKey(event) && date() == kNoDate) {
+    // Typing into an empty field starts from today rather than from the empty marker's year, the
+    // year selected so that the digits typed replace it.
     m_setting = true;
     setDate(today());
     m_setting = false;
     setSelectedSection(QDateTimeEdit::YearSection);
+  } else if (isDigitKey(event) && allSelected) {
+    // A selected date is replaced by typing, year first; the whole text would refuse the digit.
+    setSelectedSection(QDateTimeEdit::YearSection);
   }
   // A full section moves on by itself; the separator typed after it must not skip the next one.
-  const bool untouchedSection = lineEdit()->hasSelectedText() &&
-                                lineEdit()->selectedText() == sectionText(currentSection());
+  const bool untouchedSection = edit->hasSelectedText() && edit->selectedText() == sectionText(currentSection());
   if (event->text() == QLatin1String("-") && untouchedSection) {
     event->accept();
     return;
   }
+  const bool opensCalendar = key == Qt::Key_F4 || ((key == Qt::Key_Down || key == Qt::Key_Up) &&
+                                                   (event->modifiers() & Qt::AltModifier));
+  if (opensCalendar) calendarWidget()->window()->installEventFilter(this);
   QDateEdit::keyPressEvent(event);
+  reportTypedDate();
 }
 
 void DateField::paintEvent(QPaintEvent* event) {
@@ -119,13 +187,32 @@ void DateField::paintEvent(QPaintEvent* event) {
   drawComboBox(painter, *this, option);
 }
 
-void DateField::focusInEvent(QFocusEvent* event) {
-  QDateEdit::focusInEvent(event);
-  // The calendar opens on today, but focusing alone must not choose a date for the user.
-  if (date() == kNoDate) {
-    const QSignalBlocker quiet(calendarWidget());
-    calendarWidget()->setSelectedDate(today());
+void DateField::mousePressEvent(QMouseEvent* event) {
+  // Installed once: the same filter twice is one filter.
+  if (calendarPopup()) calendarWidget()->window()->installEventFilter(this);
+  QDateEdit::mousePressEvent(event);
+}
+
+void DateField::focusOutEvent(QFocusEvent* event) {
+  QDateEdit::focusOutEvent(event);
+  // A date begun in an empty field but never finished leaves it empty; the calendar or another
+  // window taking the focus for a while does not end the typing.
+  const bool typingGoesOn = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
+  if (!typingGoesOn && m_empty && date() != kNoDate) showNoDate();
+}
+
+bool DateField::eventFilter(QObject* watched, QEvent* event) {
+  // Opening, the calendar has just been given the field's own range and date. A last day offers
+  // nothing before the first; an empty field opens at today (or the range's other day) rather
+  // than at the empty marker's year, showing that day without choosing it.
+  if (event->type() == QEvent::Show && calendarPopup() && watched == calendarWidget()->window()) {
+    QCalendarWidget* calendar = calendarWidget();
+    const QSignalBlocker quiet(calendar);
+    if (const std::optional<QString> first = m_rangeStart ? m_rangeStart->isoDate() : std::nullopt)
+      calendar->setMinimumDate(QDate::fromString(*first, kIsoFormat));
+    if (m_empty) calendar->setSelectedDate(calendarStart());
   }
+  return QDateEdit::eventFilter(watched, event);
 }
 
 bool showWholeTextTip(QWidget& widget, QEvent* event, bool elided, const QString& text) {
@@ -172,6 +259,13 @@ SuggestField::SuggestField(QWidget* parent) : QLineEdit(parent), m_model(new QSt
   completer->setFilterMode(Qt::MatchContains);
   completer->setCompletionMode(QCompleter::PopupCompletion);
   setCompleter(completer);
+  connect(this, &QLineEdit::textEdited, this, &SuggestField::textEntered);
+  // A chosen suggestion reaches the field without a textEdited.
+  connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& chosen) {
+    if (text() != chosen) setText(chosen);
+    Q_EMIT textEntered(chosen);
+    Q_EMIT suggestionChosen(chosen);
+  });
 }
 
 void SuggestField::setSuggestions(const QStringList& suggestions) {
@@ -214,6 +308,7 @@ void ElidedCombo::paintEvent(QPaintEvent*) {
 }
 
 ValueCombo::ValueCombo(QWidget* parent) : ElidedCombo(parent) {
+  scrollPageUnlessFocused(this);
   // As wide as the longest label, again whenever the labels change (the language, a new list),
   // not only as they were when first shown.
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -260,21 +355,30 @@ void ValueCombo::rebuild() {
   setCurrentIndex(m_current ? findData(*m_current) : -1);
 }
 
-SegmentedButtons::SegmentedButtons(QWidget* parent) : QFrame(parent) {
+SegmentedButtons::SegmentedButtons(QWidget* parent) : QFrame(parent), m_group(new QButtonGroup(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
   layout->setSpacing(2);
+  m_group->setExclusive(true);
 }
 
 void SegmentedButtons::setOptions(const QList<std::pair<QString, QString>>& options) {
-  for (const auto& [value, button] : m_buttons) delete button;
+  // Later, not now: the choice that led here may have come from one of these buttons.
+  for (const auto& [value, button] : m_buttons) {
+    m_group->removeButton(button);
+    layout()->removeWidget(button);
+    button->hide();
+    button->deleteLater();
+  }
   m_buttons.clear();
   for (const auto& [value, label] : options) {
     auto* button = new QPushButton(label, this);
     button->setCursor(Qt::PointingHandCursor);
     button->setCheckable(true);  // screen readers say which one is chosen
+    m_group->addButton(button);
     layout()->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this, value = value] {
+    connect(button, &QPushButton::toggled, this, [this, value = value](bool checked) {
+      if (!checked || value == m_current) return;
       setCurrentValue(value);
       Q_EMIT valueChosen(value);
     });
@@ -296,13 +400,21 @@ QPushButton* SegmentedButtons::button(const QString& value) const {
 }
 
 void SegmentedButtons::markActive() {
+  // An exclusive group refuses to uncheck its checked button, and a value not offered checks none.
+  m_group->setExclusive(false);
   for (const auto& [value, button] : m_buttons) {
     const bool active = value == m_current;
-    button->setChecked(active);
+    showChecked(button, active);
     if (button->property("active").toBool() == active && button->property("active").isValid()) continue;
     button->setProperty("active", active);
     repolish(button);
   }
+  m_group->setExclusive(true);
+}
+
+void showChecked(QAbstractButton* button, bool checked) {
+  const QSignalBlocker quiet(button);
+  button->setChecked(checked);
 }
 
 }  // namespace kelvora

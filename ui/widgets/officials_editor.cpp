@@ -1,6 +1,7 @@
 #include "ui/widgets/officials_editor.h"
 
 #include "ui/texts/language.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 
@@ -171,6 +172,9 @@ void OfficialsEditor::removeOfficial(int row) {
   next.officials->erase(next.officials->begin() + row);
   if (next.officials->empty()) next.officials.reset();
   change(std::move(next));
+  // The rows are new: the one now at this place, else the add link.
+  const auto at = static_cast<std::size_t>(row);
+  focusAfterRemoval({at < m_rows.size() ? m_rows[at].remove : nullptr, m_add});
 }
 
 void OfficialsEditor::change(OfficialsFields next) {
@@ -193,6 +197,7 @@ void OfficialsEditor::rebuildRows() {
   for (std::size_t i = 0; i < count; ++i) {
     const int index = static_cast<int>(i);
     Row row{new ElidedCombo(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
+    scrollPageUnlessFocused(row.role);
     row.role->installEventFilter(this);
     row.name->installEventFilter(this);
     setLook(row.remove, ButtonLook::linkDanger);
@@ -200,6 +205,11 @@ void OfficialsEditor::rebuildRows() {
     m_rowsLayout->addWidget(row.role, index, 0);
     m_rowsLayout->addWidget(row.name, index, 1);
     m_rowsLayout->addWidget(row.remove, index, 2);
+    // Shown now rather than on the next pass of the event loop, so the row can take the focus.
+    if (isVisible())
+      for (QWidget* widget : {static_cast<QWidget*>(row.role), static_cast<QWidget*>(row.name),
+                              static_cast<QWidget*>(row.remove)})
+        widget->show();
     connect(row.role, &QComboBox::activated, this, [this, index](int chosen) {
       OfficialsFields next = m_fields;
       next.officials->at(static_cast<std::size_t>(index)).role =

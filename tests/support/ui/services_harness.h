@@ -1,5 +1,7 @@
-// The run's services over a fake host, storage in memory and a hand-moved clock, for screen
-// tests: questions are answered by the test, and a login goes to a reference server.
+// The run's services over a fake host and a hand-moved clock, for screen tests: questions are
+// answered by the test, and a login goes to a reference server. The records live in the local
+// store over storage in memory, or in the database store over a real SQLite file that the native
+// host's database service opens, as a user's program has them.
 #pragma once
 
 #include "data/host/key_value_storage.h"
@@ -12,9 +14,16 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
-namespace kelvora::test {
+class QTemporaryDir;
+
+namespace kelvora {
+
+class HostRuntime;
+
+namespace test {
 
 class ReferenceServer;
 
@@ -27,10 +36,32 @@ class ScriptedConfirmer : public Confirmer {
   std::vector<ConfirmOptions> asked;
 };
 
+// Where the records are kept: the local store in memory, or the database store in a SQLite file.
+enum class StoreKind { memory, sql };
+std::ostream& operator<<(std::ostream& out, StoreKind kind);
+
+// The fake host, whose database operations go to the native host's database service when one
+// is given. A database operation named in `failing` fails as the fake's does.
+class DatabaseFakeHost : public FakeHost {
+ public:
+  void useDatabaseOf(Host* native) { m_native = native; }
+
+  void dbLoad(const QString& database, HostCallback<QString> done) override;
+  void dbExecute(const QString& db, const QString& sql, const Json& values,
+                 HostCallback<ExecuteResult> done) override;
+  void dbSelect(const QString& db, const QString& sql, const Json& values,
+                HostCallback<Json> done) override;
+  void dbClose(const QString& db, HostCallback<HostDone> done) override;
+
+ private:
+  bool native(const char* operation) const;
+  Host* m_native = nullptr;
+};
+
 class ServicesHarness {
  public:
   // Builds and starts the services; the clock starts at 2025-04-06T10:00:00.000Z.
-  ServicesHarness();
+  explicit ServicesHarness(StoreKind kind = StoreKind::memory);
   ~ServicesHarness();
 
   AppServices& operator*() { return *services; }
@@ -41,11 +72,19 @@ class ServicesHarness {
   // Moves the clock on, then runs the event loop until the sync loop and the write queue rest.
   bool advanceAndSettle(std::int64_t ms);
 
+  const StoreKind kind;
   MemoryKeyValueStorage storage;
-  FakeHost host;
+  DatabaseFakeHost host;
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_folder;    // the database file's, for the sql kind
+  std::unique_ptr<HostRuntime> m_runtime;
+
+ public:
   ManualClock* clock = nullptr;
   ScriptedConfirmer* confirmer = nullptr;
   std::unique_ptr<AppServices> services;
 };
 
-}  // namespace kelvora::test
+}  // namespace test
+}  // namespace kelvora

@@ -53,6 +53,36 @@ TEST_F(Frame, NothingIsChosenBeforeTheSessionIsRestored) {
   EXPECT_NE(early.loginScreen(), nullptr);
 }
 
+// A frame that is there before the stored session comes back (as at every start) shows who is
+// logged in once it has, as a fresh login does.
+TEST_F(Frame, ARestoredSessionShowsTheBadgeWithNameRoleAndLogOut) {
+  MemoryKeyValueStorage storage;
+  test::FakeHost host;
+  for (const char* role : {"admin", "viewer"}) {
+    SCOPED_TRACE(role);
+    const Session stored{QStringLiteral("token"),
+                         *User::fromJson(Json{{"id", 7}, {"name", "Ann Admin"}, {"role", role}}),
+                         QStringLiteral("http://offline.invalid")};
+    bool saved = false;
+    saveSession(&host, storage, stored, [&](const HostResult<HostDone>&) { saved = true; });
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+    AppServices restarted(&host, storage);
+    AppFrame shown(restarted);
+    shown.show();
+    bool started = false;
+    restarted.start([&] { started = true; });
+    ASSERT_TRUE(waitFor([&] { return started; }));
+    const Translate t = restarted.language().t();
+    ASSERT_TRUE(shown.accountBadge()->isVisible());
+    EXPECT_EQ(shown.accountBadge()->userText(),
+              QStringLiteral("Ann Admin · ") + roleLabel(QString::fromLatin1(role), t));
+    EXPECT_TRUE(shown.accountBadge()->logOutButton()->isVisible());
+    EXPECT_EQ(shown.accountBadge()->logOutButton()->text(), t(TextKey::logOut));
+  }
+  // Answers of the host still on their way arrive while the host is there.
+  for (int pass = 0; pass < 32; ++pass) QCoreApplication::processEvents();
+}
+
 TEST_F(Frame, AWrongPasswordShowsTheFailureAndKeepsWhatWasTyped) {
   const PublishSettings before = services->publishSettings().loadPublishSettings();
   typeLogin(serverAddress(), QStringLiteral("scorer"), QStringLiteral("wrong"));

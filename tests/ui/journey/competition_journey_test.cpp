@@ -68,7 +68,7 @@ double expectedPoints(int team) {
   return dayOne + 6.0 * (team + 1);
 }
 
-class CompetitionJourney : public ::testing::TestWithParam<Language> {
+class CompetitionJourney : public ::testing::TestWithParam<test::JourneyRun> {
  protected:
   CompetitionJourney() {
     server.addUser("scorer", "demo-scorer", "Sam Scorer", test::Role::Scorer);
@@ -78,8 +78,8 @@ class CompetitionJourney : public ::testing::TestWithParam<Language> {
   ~CompetitionJourney() override { applyTheme(*qApp, Theme::light); }
 
   QString site() const { return QString::fromStdString(server.baseUrl()); }
-  Translate t() const { return Translate(GetParam()); }
-  bool afrikaans() const { return GetParam() == Language::af; }
+  Translate t() const { return Translate(GetParam().language); }
+  bool afrikaans() const { return GetParam().language == Language::af; }
 
   // The picture of the step, and in Afrikaans no English text on the window.
   void look(JourneyClient& client, const QString& step) {
@@ -94,7 +94,7 @@ class CompetitionJourney : public ::testing::TestWithParam<Language> {
 
 TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   const Theme theme = afrikaans() ? Theme::dark : Theme::light;
-  JourneyClient scorer(GetParam(), theme);
+  JourneyClient scorer(GetParam().language, theme, GetParam().store);
   look(scorer, QStringLiteral("login"));
   ASSERT_TRUE(scorer.logIn(site(), QStringLiteral("scorer"), QStringLiteral("demo-scorer")));
 
@@ -114,8 +114,7 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   look(scorer, QStringLiteral("new-competition"));
   ASSERT_TRUE(form->createButton()->isEnabled());
   QTest::mouseClick(form->createButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitFor([&] { return scorer.competitionScreen() != nullptr; }));
-  scorer.settle(0);
+  ASSERT_TRUE(scorer.waitForCompetition());
   CompetitionScreen* screen = scorer.competitionScreen();
   const std::string id = screen->document().record()->id;
 
@@ -261,7 +260,7 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
 
   // A second official's copy, on storage of its own, sees every catch.
   scorer.settle(60'000);
-  JourneyClient viewer(GetParam(), theme);
+  JourneyClient viewer(GetParam().language, theme, GetParam().store);
   ASSERT_TRUE(viewer.logIn(site(), QStringLiteral("viewer"), QStringLiteral("demo-viewer")));
   ASSERT_TRUE(test::waitFor([&] {
     viewer.settle(5000);
@@ -297,8 +296,8 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   EXPECT_EQ(matched, typed.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, CompetitionJourney, ::testing::Values(Language::en, Language::af),
-                         [](const auto& info) { return info.param == Language::en ? "English" : "Afrikaans"; });
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAndStores, CompetitionJourney, ::testing::ValuesIn(test::journeyRuns()),
+                         [](const auto& info) { return test::journeyRunName(info.param); });
 
 }  // namespace
 }  // namespace kelvora

@@ -5,6 +5,7 @@
 #include "ui/reports/report_fixtures.h"
 #include "ui/frame/login_screen.h"
 #include "ui/texts/language.h"
+#include "ui/screens/competition/competition_document.h"
 #include "ui/screens/competition/competition_screen.h"
 #include "ui/screens/competition/competition_tab.h"
 #include "ui/screens/list/competitions_list_screen.h"
@@ -25,7 +26,20 @@
 
 namespace kelvora::test {
 
-JourneyClient::JourneyClient(Language lang, Theme chosenTheme) : language(lang), theme(chosenTheme) {
+std::vector<JourneyRun> journeyRuns() {
+  return {{Language::en, StoreKind::memory},
+          {Language::af, StoreKind::memory},
+          {Language::en, StoreKind::sql},
+          {Language::af, StoreKind::sql}};
+}
+
+std::string journeyRunName(const JourneyRun& run) {
+  const std::string language = run.language == Language::en ? "English" : "Afrikaans";
+  return run.store == StoreKind::sql ? language + "OnTheDatabase" : language;
+}
+
+JourneyClient::JourneyClient(Language lang, Theme chosenTheme, StoreKind store)
+    : harness(store), language(lang), theme(chosenTheme) {
   harness->language().setLang(language);
   harness->theme().setTheme(theme);
   applyTheme(*qApp, theme);
@@ -91,7 +105,19 @@ bool JourneyClient::openFromList(const QString& id) {
   settle(0);
   if (!open->isVisible()) return false;
   QTest::mouseClick(open, Qt::LeftButton);
-  return waitFor([&] { return competitionScreen() != nullptr; }) && settle(0);
+  return waitForCompetition();
+}
+
+bool JourneyClient::waitForCompetition() {
+  // The database store answers from its own thread: the record is there once it is shown.
+  return waitFor([&] {
+           CompetitionScreen* screen = competitionScreen();
+           if (!screen) return false;
+           const auto status = screen->document().status();
+           return status != CompetitionDocument::Status::loading &&
+                  status != CompetitionDocument::Status::downloading;
+         }) &&
+         settle(0);
 }
 
 void JourneyClient::goTo(AppView::Kind kind) {
@@ -101,6 +127,7 @@ void JourneyClient::goTo(AppView::Kind kind) {
 }
 
 void JourneyClient::picture(const QString& name) {
+  if (harness.kind != StoreKind::memory) return;
   for (int pass = 0; pass < 8; ++pass) QApplication::processEvents();
   const QString file = QStringLiteral("journey-") + name + QLatin1Char('-') + themeName(theme) +
                        QLatin1Char('-') + languageCode(language);

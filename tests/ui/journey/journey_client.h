@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -28,9 +30,19 @@ struct ScreenTable;
 
 namespace test {
 
+// One run of a journey: its language, and where the officials' programs keep their records.
+struct JourneyRun {
+  Language language;
+  StoreKind store;
+};
+// Both languages over the memory store, and again over the database store.
+std::vector<JourneyRun> journeyRuns();
+std::string journeyRunName(const JourneyRun& run);
+
 class JourneyClient {
  public:
-  JourneyClient(Language language, Theme theme);
+  // Pictures are taken over the memory store only: the screens look the same over either.
+  JourneyClient(Language language, Theme theme, StoreKind store = StoreKind::memory);
   ~JourneyClient();
 
   AppServices& services() { return *harness; }
@@ -49,10 +61,12 @@ class JourneyClient {
   // Unfolds the competition's year on the list and clicks its open button; false when the list
   // does not offer it.
   bool openFromList(const QString& id);
+  // Waits until the competition screen shows and has read (or failed to get) its record.
+  bool waitForCompetition();
   // Goes to a view with a click on the app bar's button.
   void goTo(AppView::Kind kind);
 
-  // Saves the window's picture as journey-NAME-THEME-LANGUAGE.png.
+  // Saves the window's picture as journey-NAME-THEME-LANGUAGE.png (over the memory store).
   void picture(const QString& name);
   // Every report button under the window's current screen, in layout order.
   QList<PdfButton*> pdfButtons() const;

@@ -41,13 +41,14 @@ QString kilograms(double kg) {
   return QString::number(std::floor(kg * 1000 + 0.5) / 1000, 'f', 3);
 }
 
-class WorkbookJourney : public ::testing::TestWithParam<Language> {};
+class WorkbookJourney : public ::testing::TestWithParam<test::JourneyRun> {};
 
 TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
   test::ReferenceServer server;
   server.addUser("scorer", "demo-scorer", "Sam Scorer", test::Role::Scorer);
-  const Theme theme = GetParam() == Language::af ? Theme::dark : Theme::light;
-  JourneyClient scorer(GetParam(), theme);
+  const Language language = GetParam().language;
+  const Theme theme = language == Language::af ? Theme::dark : Theme::light;
+  JourneyClient scorer(language, theme, GetParam().store);
   ASSERT_TRUE(scorer.logIn(QString::fromStdString(server.baseUrl()), QStringLiteral("scorer"),
                            QStringLiteral("demo-scorer")));
   CompetitionsListScreen* list = scorer.listScreen();
@@ -56,14 +57,14 @@ TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
   chooser.answer = kFixtures + QStringLiteral("federation_workbook.xlsx");
   list->setOpenDialog(&chooser);
   QTest::mouseClick(list->importButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitFor([&] { return scorer.competitionScreen() != nullptr; }))
+  ASSERT_TRUE(scorer.waitForCompetition())
       << (scorer.listScreen() ? scorer.listScreen()->errorText().toStdString() : std::string());
   scorer.settle(1000);
 
   auto* results = qobject_cast<ResultsTab*>(scorer.openTab(TabId::results));
   ASSERT_NE(results, nullptr);
   scorer.picture(QStringLiteral("workbook-results"));
-  if (GetParam() == Language::af) {
+  if (language == Language::af) {
     const QStringList left = test::englishTextsLeft(*scorer.window);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1String(" / ")).toStdString();
   }
@@ -71,7 +72,7 @@ TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
   // The workbook works its figures out by the disabled anglers' rules that its section brings in,
   // so every team's places and points, each day's and overall, must be the workbook's, as must the
   // catches that no rule set may change.
-  const Translate t(GetParam());
+  const Translate t(language);
   const ScreenTable& table = results->teamModel()->content();
   const Json figures = workbookFigures()["teams"];
   ASSERT_EQ(table.rows.size(), figures.size()) << tableText(table).toStdString();
@@ -107,8 +108,8 @@ TEST_P(WorkbookJourney, TheImportedResultsAreTheWorkbooks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, WorkbookJourney, ::testing::Values(Language::en, Language::af),
-                         [](const auto& info) { return info.param == Language::en ? "English" : "Afrikaans"; });
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAndStores, WorkbookJourney, ::testing::ValuesIn(test::journeyRuns()),
+                         [](const auto& info) { return test::journeyRunName(info.param); });
 
 }  // namespace
 }  // namespace kelvora

@@ -132,7 +132,8 @@ const Family kFamilies[] = {
       "logOut confirmLogOut confirmLogOutPending roleAdmin roleScorer roleViewer syncing "
       "syncedAt syncOffline syncPending syncError syncNow onServer onServerHint notUploaded "
       "downloading downloadFailed byUser readOnly "},
-    {"Competition screen: saving and reading the record", 2, "saveFailed recordUnreadable "},
+    {"Competition screen: saving and reading the record", 4,
+      "saveFailed recordUnreadable closeUnsaved confirmCloseUnsaved "},
 };
 
 QStringList splitKeys(const char* keys) {

@@ -133,11 +133,82 @@ TEST_F(NumberInputTest, AChangeFromElsewhereWaitsUntilTheFieldIsLeft) {
   EXPECT_EQ(field->value(), 8);
 }
 
+// Focus given without a focus-in event (by a screen reader, or by code while the window is not
+// active) is still focus: the value the screen shows back must not rewrite what is being typed.
+TEST_F(NumberInputTest, FocusGivenWithoutAFocusInEventKeepsTheTypedText) {
+  auto* field = static_cast<NumberInput*>(make({}, 0));
+  QObject::connect(field, &NumberInput::valueEdited, field, [field](double v) { field->setValue(v); });
+  QApplication::setActiveWindow(nullptr);
+  field->setFocus(Qt::OtherFocusReason);
+  ASSERT_FALSE(field->hasFocus());
+  QTest::keyClicks(field, QStringLiteral("5,80"));
+  EXPECT_EQ(field->text(), QStringLiteral("5,80"));
+  ASSERT_FALSE(passed.empty());
+  EXPECT_EQ(passed.back(), 5.8);
+  QApplication::setActiveWindow(&window);
+  leave();
+  EXPECT_EQ(field->text(), QStringLiteral("5.8"));
+}
+
 TEST_F(NumberInputTest, IsRightAlignedAndNamedByItsLabel) {
   NumberField* field = make({}, 1);
   field->setLabel(QStringLiteral("Gewig"));
   EXPECT_EQ(field->accessibleName(), QStringLiteral("Gewig"));
   EXPECT_TRUE(field->alignment() & Qt::AlignRight);
+}
+
+TEST_F(NumberInputTest, StepsWithinItsBoundsAndMarksAValueBeyondThem) {
+  NumberField* plain = make({}, 7);
+  enter(plain);
+  QTest::keyClick(plain, Qt::Key_Up);
+  EXPECT_EQ(plain->text(), QStringLiteral("7")) << "a field without a step does not step";
+
+  auto* mark = static_cast<OptionalNumberInput*>(make({.emptyIsNull = true}, std::nullopt));
+  mark->setBounds(0, 20, 0.1);
+  enter(mark);
+  QTest::keyClick(mark, Qt::Key_Up);
+  EXPECT_EQ(passed.back(), std::optional<double>(0)) << "from nothing to the lowest value";
+  QTest::keyClicks(mark, QStringLiteral("19.95"));
+  QTest::keyClick(mark, Qt::Key_Up);
+  EXPECT_EQ(passed.back(), std::optional<double>(20));
+  EXPECT_FALSE(mark->property("overLimit").toBool());
+  mark->selectAll();
+  QTest::keyClicks(mark, QStringLiteral("25"));
+  EXPECT_EQ(passed.back(), std::optional<double>(25)) << "typed beyond the bounds: passed on as it stands";
+  EXPECT_TRUE(mark->property("overLimit").toBool());
+  leave();
+  mark->setValue(10);
+  EXPECT_FALSE(mark->property("overLimit").toBool());
+  mark->setFlagged(true);
+  EXPECT_TRUE(mark->property("overLimit").toBool()) << "the screen's own limit looks the same";
+}
+
+TEST_F(NumberInputTest, AWideValueAsksForRoomAndKeepsItsPlainText) {
+  NumberField* small = make({}, 12);
+  NumberField* large = make({}, 1e9);
+  EXPECT_EQ(large->text(), QStringLiteral("1000000000"));
+  EXPECT_GT(large->sizeHint().width(), small->sizeHint().width());
+  EXPECT_GE(large->sizeHint().width(), large->fontMetrics().horizontalAdvance(large->text()));
+}
+
+TEST(NumberDisplay, AValueWiderThanItsRoomIsWrittenShorterNeverCut) {
+  const QFontMetrics metrics(QApplication::font());
+  const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromLatin1(text)); };
+  const struct Case {
+    double value;
+    const char* plain;
+    int room;
+    const char* shown;
+  } cases[] = {
+      {1e9, "1000000000", width("1000000000"), "1000000000"},
+      {1e9, "1000000000", width("10000"), "1e+9"},
+      {1234567890, "1234567890", width("1.23e+9"), "1.23e+9"},
+      {1234567890, "1234567890", 0, "1e+9"},  // no room at all: still a number
+      {0.000123456789, "0.000123456789", width("1.2346e-4"), "1.2346e-4"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fittingNumberText(c.value, QString::fromLatin1(c.plain), metrics, c.room), QString::fromLatin1(c.shown))
+        << c.plain << " in " << c.room;
 }
 
 }  // namespace

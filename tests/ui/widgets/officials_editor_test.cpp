@@ -4,6 +4,7 @@
 #include "ui/texts/language.h"
 #include "ui/widgets/officials_editor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -132,6 +133,18 @@ TEST_F(OfficialsEditorTest, OfficialsAreAddedChangedAndRemovedAndAnEmptyListRemo
   EXPECT_FALSE(details.officials.has_value());
   QTest::mouseClick(editor->addButton(), Qt::LeftButton);
   EXPECT_EQ(details.officials->at(0).role, "chief") << "the first official again";
+}
+
+TEST_F(OfficialsEditorTest, TheFocusStaysInTheListWhenAnOfficialIsRemoved) {
+  details.officials = std::vector<Official>{makeOfficial("chief", "Anna"), makeOfficial("zone", "Ben")};
+  editor->setFields(officialsFieldsOf(details));
+  editor->deleteButton(0)->setFocus();
+  QTest::keyClick(editor->deleteButton(0), Qt::Key_Space);
+  ASSERT_EQ(details.officials->size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), editor->deleteButton(0)) << "Ben's line, moved up";
+  QTest::keyClick(editor->deleteButton(0), Qt::Key_Space);
+  ASSERT_FALSE(details.officials.has_value());
+  EXPECT_EQ(QApplication::focusWidget(), editor->addButton());
 }
 
 TEST_F(OfficialsEditorTest, SwitchingTheLanguageRelabelsAndKeepsTheChoices) {

@@ -7,6 +7,7 @@
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -190,7 +191,9 @@ TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
     const char* typed;
     const char* date;
   } cases[] = {{"2025-04-12", "2025-04-12"}, {"1999-12-31", "1999-12-31"},
-               {"2031-1-5", "2031-01-05"},   {"20250412", "2025-04-12"}};
+               {"2031-1-5", "2031-01-05"},   {"20250412", "2025-04-12"},
+               // The clock's today: the field starts from it, and the typed date must still count.
+               {"2025-04-06", "2025-04-06"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     test::ManualClock clock;
@@ -206,32 +209,89 @@ TEST(DateField, TypingIntoAnEmptyFieldGivesTheDateTyped) {
   }
 }
 
-// An empty field starts from the clock's today: its calendar opens there without choosing it.
-TEST(DateField, AnEmptyFieldStartsFromTheClocksToday) {
-  test::ManualClock clock;  // 2025-04-06
-  DateField field(clock);
-  std::vector<std::optional<QString>> edited;
-  QObject::connect(&field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
-  field.show();
-  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
-  QApplication::sendEvent(&field, &focusIn);
-  EXPECT_EQ(field.calendarWidget()->selectedDate(), QDate(2025, 4, 6));
-  EXPECT_EQ(field.isoDate(), std::nullopt);
-  EXPECT_TRUE(edited.empty());
+// The calendar of an empty field opens at the clock's today, or at the first day of its range,
+// without choosing it; a filled field's opens at its own date. A last day offers none before the
+// first.
+TEST(DateField, TheCalendarOpensAtAUsefulDay) {
+  const struct {
+    const char* name;
+    std::optional<QString> own;
+    std::optional<QString> first;
+    QDate opensAt;
+    QDate earliest;
+  } cases[] = {
+      {"empty", std::nullopt, std::nullopt, QDate(2025, 4, 6), QDate(1753, 1, 1)},
+      {"empty after a first day", std::nullopt, QStringLiteral("2025-05-10"), QDate(2025, 5, 10), QDate(2025, 5, 10)},
+      {"filled", QStringLiteral("2025-06-01"), QStringLiteral("2025-05-10"), QDate(2025, 6, 1), QDate(2025, 5, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ManualClock clock;  // 2025-04-06
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new DateField(clock, &window);
+    auto* field = new DateField(clock, &window);
+    layout->addWidget(first);
+    layout->addWidget(field);
+    field->setRangeStart(first);
+    field->setIsoDate(c.own);
+    first->setIsoDate(c.first);
+    std::vector<std::optional<QString>> edited;
+    QObject::connect(field, &DateField::isoDateEdited, [&](const auto& iso) { edited.push_back(iso); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // The drop-down button at the field's right end.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+    QWidget* popup = field->calendarWidget()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(field->calendarWidget()->selectedDate(), c.opensAt);
+    EXPECT_EQ(field->calendarWidget()->minimumDate(), c.earliest);
+    EXPECT_EQ(field->isoDate(), c.own);
+    EXPECT_TRUE(edited.empty());
+    popup->hide();
+  }
 }
 
-TEST(SegmentedButtons, MarksTheChosenButtonActive) {
+// Sex choices with M chosen, shown, and what the user chose.
+class SegmentedButtonsTest : public ::testing::Test {
+protected:
+  SegmentedButtonsTest() {
+    QObject::connect(&buttons, &SegmentedButtons::valueChosen, [this](const QString& v) { chosen.push_back(v); });
+    buttons.setOptions(kSexes);
+    buttons.setCurrentValue(QStringLiteral("M"));
+    buttons.show();
+  }
   SegmentedButtons buttons;
   std::vector<QString> chosen;
-  QObject::connect(&buttons, &SegmentedButtons::valueChosen, [&](const QString& v) { chosen.push_back(v); });
-  buttons.setOptions(kSexes);
-  buttons.setCurrentValue(QStringLiteral("M"));
-  buttons.show();
+};
+
+TEST_F(SegmentedButtonsTest, MarksTheChosenButtonActive) {
   QTest::mouseClick(buttons.button(QStringLiteral("F")), Qt::LeftButton);
   EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("F")});
   EXPECT_TRUE(buttons.button(QStringLiteral("F"))->property("active").toBool());
   EXPECT_FALSE(buttons.button(QStringLiteral("M"))->property("active").toBool());
   EXPECT_TRUE(buttons.button(QStringLiteral("F"))->isChecked());
+}
+
+// A screen reader toggles rather than clicks: the choice follows, the chosen one stays chosen,
+// and what the program shows is nobody's choice.
+TEST_F(SegmentedButtonsTest, AScreenReadersToggleChoosesAsAClickDoes) {
+  const auto toggle = [&](const char* value) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(buttons.button(QLatin1String(value)));
+    ASSERT_TRUE(node->state().checkable);
+    node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  toggle("F");
+  EXPECT_EQ(chosen, std::vector<QString>{QStringLiteral("F")});
+  EXPECT_EQ(buttons.currentValue(), QStringLiteral("F"));
+  EXPECT_TRUE(buttons.button(QStringLiteral("F"))->property("active").toBool());
+  EXPECT_FALSE(buttons.button(QStringLiteral("M"))->isChecked());
+  toggle("F");
+  EXPECT_TRUE(buttons.button(QStringLiteral("F"))->isChecked()) << "the chosen one cannot be let go";
+  buttons.setCurrentValue(QStringLiteral("M"));
+  buttons.setCurrentValue(QStringLiteral("none offered"));
+  EXPECT_FALSE(buttons.button(QStringLiteral("M"))->isChecked());
+  EXPECT_EQ(chosen.size(), 1u);
 }
 
 }  // namespace

@@ -68,12 +68,13 @@ QVBoxLayout* addForm(Card* card) {
   return layout;
 }
 
-QLabel* addSetting(QVBoxLayout* form, QWidget* control) {
+QLabel* addSetting(QVBoxLayout* form, QWidget* control, QWidget* field) {
   auto* setting = new QWidget;
   auto* layout = new QVBoxLayout(setting);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
   auto* label = new QLabel(setting);
+  label->setBuddy(field ? field : control);
   layout->addWidget(label);
   // A control that does not grow stays at the left rather than in the middle.
   const bool grows = control->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag;

@@ -29,8 +29,10 @@ ScreenPage makeScreenPage(QWidget* screen);
 
 // A card title, bold and large.
 QLabel* addCardTitle(Card* card);
-// A label over its control, in a column of at most 480 px; gives the label.
-QLabel* addSetting(QVBoxLayout* form, QWidget* control);
+// A label over its control, in a column of at most 480 px; gives the label. The label is the buddy
+// of the control, or of `field` inside it; only a buddy beside its label is named by it, so such a
+// field needs its accessible name set too.
+QLabel* addSetting(QVBoxLayout* form, QWidget* control, QWidget* field = nullptr);
 // A column of at most 480 px inside the card, for its settings.
 QVBoxLayout* addForm(Card* card);
 

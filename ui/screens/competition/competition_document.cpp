@@ -65,7 +65,7 @@ CompetitionDocument::CompetitionDocument(Parts parts, std::string id, QObject* p
     if (changedId != m_id || m_unsaved) return;
     if (m_status == Status::shown || m_status == Status::unreadable) reload();
   });
-  m_parts.queue.addPendingFlush(this, [this] { flush(); });
+  m_parts.queue.addPendingFlush(this, [this] { flush(); }, [this] { return m_unsaved && m_saveFailed; });
   load();
 }
 

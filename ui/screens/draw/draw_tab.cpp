@@ -125,7 +125,7 @@ void DrawTab::render() {
   const auto problems = drawProblems(record.rules, record.competition);
 
   renderToolbar(t, days, day);
-  m_draw->setEnabled(problems.empty() && !m_drawing);
+  m_draw->setEnabled(!m_view.readOnly && problems.empty() && !m_drawing);
   QStringList rotation;
   for (const auto& zone : rotationZones(record.rules)) rotation.append(QString::fromStdString(zone));
   m_hint->setText(t(TextKey::rotationHint, {{"example", rotation.join(QStringLiteral(" → "))}}));
@@ -241,7 +241,7 @@ void DrawTab::renderZones(const Translate& t, int day) {
 }
 
 void DrawTab::pressDraw() {
-  if (!m_view.record || m_drawing) return;
+  if (!m_view.record || m_drawing || m_view.readOnly) return;
   if (!m_view.record->competition.drawOrder) return draw();
   const Translate t = services().language().t();
   ConfirmOptions options;

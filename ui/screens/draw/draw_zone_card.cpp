@@ -22,6 +22,7 @@ constexpr int kRowGap = 6;
 
 QComboBox* makeChoice(QWidget* parent, const QString& accessibleName) {
   auto* combo = new ElidedCombo(parent);
+  scrollPageUnlessFocused(combo);
   combo->setAccessibleName(accessibleName);
   // Long entries must not widen the table: the field shrinks and cuts the shown name with an
   // ellipsis, the open list and the tool tip show it whole.

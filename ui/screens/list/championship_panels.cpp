@@ -269,6 +269,10 @@ void RankingListPanel::retranslate() {
   for (const char* division : {"A", "B", "C", "D"})
     divisionOptions.push_back({QString::fromLatin1(division), QString::fromLatin1(division)});
   m_divisionChoice->setOptions(divisionOptions);
+  // The toolbar's fields have no captions of their own: named for the reader.
+  m_sectionChoice->setAccessibleName(t(TextKey::section));
+  m_divisionChoice->setAccessibleName(t(TextKey::division));
+  m_yearField->setAccessibleName(t(TextKey::year));
   setTitle(t(TextKey::rankingList));
   m_hint->setText(t(TextKey::rankingHint));
   m_none->setText(t(TextKey::rankingNone));

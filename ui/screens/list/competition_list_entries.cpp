@@ -45,7 +45,8 @@ bool divisionApplies(const NewCompetitionValues& values) {
 }  // namespace
 
 std::vector<ListEntry> buildListEntries(const std::vector<RecordSummary>& local,
-                                        const std::vector<RemoteCompetition>& remote) {
+                                        const std::vector<RemoteCompetition>& remote,
+                                        const RevisionMap& revisions) {
   std::vector<ListEntry> entries;
   std::set<std::string, std::less<>> localIds;
   for (const RecordSummary& summary : local) localIds.insert(summary.id);
@@ -59,6 +60,8 @@ std::vector<ListEntry> buildListEntries(const std::vector<RecordSummary>& local,
   }
   for (const RemoteCompetition& r : remote) {
     if (r.deleted || localIds.contains(r.id)) continue;
+    // Deleted here: the server's list from before the deletion reached it still shows it.
+    if (const auto held = revisions.find(r.id); held != revisions.end() && held->second >= r.rev) continue;
     ListEntry entry = entryFrom(r.id, r.name, r.updatedAt, r.dates);
     entry.server = r;
     entries.push_back(std::move(entry));

@@ -30,9 +30,12 @@ struct ListEntry {
 };
 
 // Local entries, then the server's entries that are neither deleted nor stored here; latest sort
-// key first, the same key by updatedAt, latest first.
+// key first, the same key by updatedAt, latest first. A server entry that this computer held at
+// its revision or a later one (`revisions`) and no longer stores was deleted here: it is left out
+// until the server has a newer revision of it.
 std::vector<ListEntry> buildListEntries(const std::vector<RecordSummary>& local,
-                                        const std::vector<RemoteCompetition>& remote);
+                                        const std::vector<RemoteCompetition>& remote,
+                                        const RevisionMap& revisions = {});
 
 struct YearGroup {
   std::string year;

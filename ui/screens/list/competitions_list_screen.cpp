@@ -255,7 +255,7 @@ void CompetitionsListScreen::renderToolbar() {
 
 void CompetitionsListScreen::renderList(bool force) {
   const Language language = m_services.language().lang();
-  m_groups = groupListEntries(buildListEntries(m_local, m_remote), m_services.clock().todayIso());
+  m_groups = groupListEntries(buildListEntries(m_local, m_remote, m_revisions), m_services.clock().todayIso());
   const QString drawn = drawnFrom(m_groups, m_services.session().canEdit(),
                                   m_services.session().session(), m_revisions, language);
   std::vector<std::string> localIds;

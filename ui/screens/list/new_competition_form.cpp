@@ -30,7 +30,7 @@ QLabel* caption(QWidget* parent) {
   return label;
 }
 
-// A caption over its control, as every form lays them out.
+// A caption over its control, as every form lays them out; the caption names the control.
 QWidget* labelled(QLabel* label, QWidget* control, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
@@ -38,6 +38,7 @@ QWidget* labelled(QLabel* label, QWidget* control, QWidget* parent) {
   layout->setSpacing(4);
   label->setParent(box);
   control->setParent(box);
+  label->setBuddy(control);
   layout->addWidget(label);
   layout->addWidget(control);
   return box;
@@ -71,6 +72,8 @@ NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, const C
   m_first = new DateField(clock, days);
   m_lastCaption = caption(days);
   m_last = new DateField(clock, days);
+  m_first->setRangeEnd(m_last);
+  m_last->setRangeStart(m_first);
   daysLayout->addWidget(labelled(m_firstCaption, m_first, days), 0, 0);
   daysLayout->addWidget(labelled(m_lastCaption, m_last, days), 0, 1);
   body()->addWidget(days);
@@ -124,13 +127,7 @@ NewCompetitionForm::NewCompetitionForm(const LanguageProvider* language, const C
     m_values.division = value.toStdString();
     refresh();
   });
-  connect(m_level, &QLineEdit::textEdited, this, [this](const QString& text) {
-    m_values.level = text.toStdString();
-    refresh();
-  });
-  // A suggestion taken from the list arrives without a textEdited.
-  connect(m_level, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (m_values.level == text.toStdString()) return;
+  connect(m_level, &SuggestField::textEntered, this, [this](const QString& text) {
     m_values.level = text.toStdString();
     refresh();
   });

@@ -11,6 +11,7 @@
 #include "ui/texts/language.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/number_input.h"
@@ -172,6 +173,11 @@ void HeavyFishPanel::retranslate() {
   m_heads[4]->setToolTip(t(TextKey::recordFishTitle));
   m_add->setText(u"+ "_s + t(TextKey::addHeavyFish));
   for (const auto& row : m_rows) {
+    // Each field is named by its column's head.
+    row->species->setAccessibleName(t(TextKey::species));
+    row->angler->setAccessibleName(t(TextKey::angler));
+    row->weight->setLabel(t(TextKey::weight));
+    row->record->setAccessibleName(t(TextKey::recordFish));
     row->remove->setToolTip(t(TextKey::delete_));
     row->remove->setAccessibleName(t(TextKey::delete_));
     row->record->setToolTip(t(TextKey::recordFishTitle));
@@ -220,7 +226,6 @@ HeavyFishPanel::Row* HeavyFishPanel::makeRow(const std::string& id) {
   row->weight = new NumberInput(row->weightCell);
   row->weight->setShowZero(true);
   row->weight->setAlignment(Qt::AlignRight);
-  row->weight->setMaximumWidth(110);
   row->star = mutedLabel(row->weightCell);
   row->star->setText(u"\u2605"_s);
   weightLayout->addWidget(row->weight);
@@ -239,7 +244,7 @@ HeavyFishPanel::Row* HeavyFishPanel::makeRow(const std::string& id) {
   connect(row->weight, &NumberInput::valueEdited, this, [this, id](double value) {
     changeFish(id, [value](HeavyFish& fish) { fish.weightKg = value; });
   });
-  connect(row->record, &QCheckBox::clicked, this, [this, id](bool checked) {
+  connect(row->record, &QCheckBox::toggled, this, [this, id](bool checked) {
     changeFish(id, [checked](HeavyFish& fish) {
       if (!checked) {
         fish.record.reset();
@@ -251,10 +256,15 @@ HeavyFishPanel::Row* HeavyFishPanel::makeRow(const std::string& id) {
     });
   });
   connect(row->remove, &QPushButton::clicked, this, [this, id] {
+    const auto at = std::size_t(std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& r) { return r->id == id; }) -
+                                m_rows.begin());
     changeList([id](std::vector<HeavyFish>& list) {
       const auto found = std::find_if(list.begin(), list.end(), [&](const HeavyFish& fish) { return fish.id == id; });
       if (found != list.end()) list.erase(found);
     });
+    // The fish that moved up into its place, else the add button.
+    focusAfterRemoval({at < m_rows.size() ? m_rows[at]->remove : nullptr, m_add,
+                       at > 0 && at <= m_rows.size() ? m_rows[at - 1]->remove : nullptr});
   });
   m_rows.push_back(std::move(row));
   return m_rows.back().get();
@@ -277,7 +287,6 @@ void HeavyFishPanel::makeDetail(Row& row) {
     field = new NumberInput(d.box);
     field->setShowZero(true);
     field->setAlignment(Qt::AlignRight);
-    field->setMaximumWidth(90);
   };
   measure(d.lengthLabel, d.length);
   measure(d.girthLabel, d.girth);
@@ -314,12 +323,12 @@ void HeavyFishPanel::makeDetail(Row& row) {
   claimField(d.length, &RecordFish::lengthMm);
   claimField(d.girth, &RecordFish::girthMm);
   claimField(d.line, &RecordFish::lineMm);
-  connect(d.weighedAtOnce, &QCheckBox::clicked, this, [this, id](bool checked) {
+  connect(d.weighedAtOnce, &QCheckBox::toggled, this, [this, id](bool checked) {
     changeFish(id, [checked](HeavyFish& fish) {
       if (fish.record) fish.record->weighedAtOnce = checked;
     });
   });
-  connect(d.official, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+  connect(d.official, &SuggestField::textEntered, this, [this, id](const QString& text) {
     changeFish(id, [text](HeavyFish& fish) {
       if (!fish.record) return;
       if (text.isEmpty()) fish.record->official.reset();
@@ -361,7 +370,7 @@ void HeavyFishPanel::fillRow(Row& row, const HeavyFish& fish, bool heaviest) {
   row.weight->setValue(fish.weightKg);
   row.star->setVisible(heaviest && fish.weightKg > 0);
   row.star->setToolTip(qs(formatFixed(fish.weightKg, m_record->rules.catchRules.weightDecimals)));
-  row.record->setChecked(fish.record.has_value());
+  showChecked(row.record, fish.record.has_value());
   for (QWidget* widget : {static_cast<QWidget*>(row.species), static_cast<QWidget*>(row.angler),
                           static_cast<QWidget*>(row.team), static_cast<QWidget*>(row.weight)})
     setBold(widget, heaviest);
@@ -382,7 +391,7 @@ void HeavyFishPanel::fillDetail(Row& row, const HeavyFish& fish, bool newOptions
   d.length->setValue(claim.lengthMm.value_or(0));
   d.girth->setValue(claim.girthMm.value_or(0));
   d.line->setValue(claim.lineMm.value_or(0));
-  d.weighedAtOnce->setChecked(claim.weighedAtOnce);
+  showChecked(d.weighedAtOnce, claim.weighedAtOnce);
   // A new list would close the suggestions the user is looking at.
   if (d.official->suggestions() != m_officials) d.official->setSuggestions(m_officials);
   const QString official = qs(claim.official.value_or(std::string()));

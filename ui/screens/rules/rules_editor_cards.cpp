@@ -135,7 +135,7 @@ void RulesEditor::buildStructure(QWidget* parent) {
   auto* filler = new QCheckBox;
   addRow(form, TextKey::fillerKeepsHandicap, {}, std::nullopt, filler);
   const std::size_t fillerIndex = m_rows.size() - 1;
-  connect(filler, &QCheckBox::clicked, this, [this](bool on) {
+  connect(filler, &QCheckBox::toggled, this, [this](bool on) {
     change([&](RuleSet& r) { r.structure.fillerKeepsHandicap = on; forget(r.structure.raw, "fillerKeepsHandicap"); });
   });
   auto* reserves = numberField(true, true);
@@ -158,7 +158,7 @@ void RulesEditor::buildStructure(QWidget* parent) {
     maxSub->setValue(s.maxSubZoneSize);
     shortSub.fill(t, nameOf(kShortSubZoneNames, s.shortSubZone), 2);
     draw.fill(t, nameOf(kDrawMethodNames, s.drawMethod()), 2);
-    filler->setChecked(s.fillerKeepsHandicap);
+    showChecked(filler, s.fillerKeepsHandicap);
     setRowVisible(m_rows[fillerIndex], showsHandicaps());
     reserves->setValue(s.reserves);
     hours->setValue(s.sessionHours);

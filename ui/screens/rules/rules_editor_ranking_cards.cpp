@@ -68,7 +68,7 @@ void RulesEditor::buildIndividual(QWidget* parent) {
   QGridLayout* form = formOf(addCard(TextKey::rulesIndividual, parent));
   auto* floor = new QCheckBox;
   addRow(form, TextKey::penaltyFloorZero, {}, std::nullopt, floor);
-  connect(floor, &QCheckBox::clicked, this, [this](bool on) {
+  connect(floor, &QCheckBox::toggled, this, [this](bool on) {
     change([&](RuleSet& r) { r.individual.penaltyFloorZero = on; forget(r.individual.raw, "penaltyFloorZero"); });
   });
   auto* penaltyBox = new QWidget;
@@ -76,7 +76,7 @@ void RulesEditor::buildIndividual(QWidget* parent) {
   penaltyRow->setContentsMargins(0, 0, 0, 0);
   const Choice penalty{new ValueCombo, {{u"teamsInZone"_s, TextKey::penaltyTeamsInZone}, {u"fixed"_s, TextKey::penaltyFixed}}};
   auto* points = numberField(false, false);
-  points->setMaximumWidth(90);
+  points->setUsualWidth(90);
   penaltyRow->addWidget(penalty.combo, 1);
   penaltyRow->addWidget(points);
   addRow(form, TextKey::standardPenalty, {}, TextKey::standardPenaltyHint, penaltyBox);
@@ -103,7 +103,7 @@ void RulesEditor::buildIndividual(QWidget* parent) {
   });
   auto* everyDay = new QCheckBox;
   addRow(form, TextKey::everyDayFirst, {}, std::nullopt, everyDay);
-  connect(everyDay, &QCheckBox::clicked, this, [this](bool on) {
+  connect(everyDay, &QCheckBox::toggled, this, [this](bool on) {
     change([&](RuleSet& r) { r.individual.everyDayFirst = on; forget(r.individual.raw, "everyDayFirst"); });
   });
   const Choice equal{new ValueCombo, kEqualOptions};
@@ -114,13 +114,16 @@ void RulesEditor::buildIndividual(QWidget* parent) {
   m_updates.push_back([=, this] {
     const Translate t = translatorOf(m_language);
     const auto& ind = m_rules.individual;
-    floor->setChecked(ind.penaltyFloorZero);
+    showChecked(floor, ind.penaltyFloorZero);
     const bool teams = ind.standardPenalty.teamsInZone;
     penalty.fill(t, teams ? QStringLiteral("teamsInZone") : QStringLiteral("fixed"), 2);
     points->setVisible(!teams);
     if (!teams) points->setValue(ind.standardPenalty.points);
+    // Two fields in one row: each named apart.
+    penalty.combo->setAccessibleName(t(TextKey::standardPenalty));
+    points->setLabel(t(TextKey::penaltyFixed));
     ties->setValues(namesOf(ind.tieBreakers, kIndividualTieBreakerNames));
-    everyDay->setChecked(ind.anglersWhoMissADayLast());
+    showChecked(everyDay, ind.anglersWhoMissADayLast());
     equal.fill(t, nameOf(kEqualPositionsNames, ind.equalPositions), 2);
   });
 }
@@ -145,12 +148,12 @@ void RulesEditor::buildTeam(QWidget* parent) {
   bonusRow->setContentsMargins(0, 0, 0, 0);
   auto* byTeams = new QCheckBox;
   auto* bonusPoints = numberField(false, true);
-  bonusPoints->setMaximumWidth(90);
+  bonusPoints->setUsualWidth(90);
   bonusRow->addWidget(byTeams);
   bonusRow->addWidget(bonusPoints);
   bonusRow->addStretch(1);
   addRow(form, TextKey::bonusPoints, "team.bonus.points", std::nullopt, bonusBox);
-  connect(byTeams, &QCheckBox::clicked, this, [this](bool on) {
+  connect(byTeams, &QCheckBox::toggled, this, [this](bool on) {
     change([&](RuleSet& r) {
       r.team.bonus.points = on ? BonusPoints{.numberOfTeams = true, .points = 0} : BonusPoints{.numberOfTeams = false, .points = 0};
       forget(r.team.bonus.raw, "points");
@@ -172,7 +175,7 @@ void RulesEditor::buildTeam(QWidget* parent) {
   });
   auto* missing = new QCheckBox;
   addRow(form, TextKey::missingAngler, {}, std::nullopt, missing);
-  connect(missing, &QCheckBox::clicked, this, [this](bool on) {
+  connect(missing, &QCheckBox::toggled, this, [this](bool on) {
     change([&](RuleSet& r) {
       r.team.missingAngler = on ? std::optional(MissingAnglerRule::NumberOfTeamsPlusOne) : std::nullopt;
       forget(r.team.raw, "missingAngler");
@@ -194,13 +197,13 @@ void RulesEditor::buildTeam(QWidget* parent) {
     countBest->setValue(team.countBest.value_or(0));
     setTextKeepingTyping(label, qs(team.bonus.label));
     byTeams->setText(t(TextKey::numberOfTeams));
-    byTeams->setChecked(team.bonus.points.numberOfTeams);
+    showChecked(byTeams, team.bonus.points.numberOfTeams);
     bonusPoints->setVisible(!team.bonus.points.numberOfTeams);
     bonusPoints->setValue(team.bonus.points.points);
     bonusPoints->setLabel(t(TextKey::bonusPoints));
     dayTies->setValues(namesOf(team.tieBreakers, kTeamTieBreakerNames));
     overallTies->setValues(namesOf(team.overallTieBreakersOrDay(), kTeamTieBreakerNames));
-    missing->setChecked(team.missingAngler.has_value());
+    showChecked(missing, team.missingAngler.has_value());
     dayEqual.fill(t, nameOf(kEqualPositionsNames, team.dayEqualPositions), 2);
     overallEqual.fill(t, nameOf(kEqualPositionsNames, team.overallEqualPositions), 2);
   });
@@ -215,7 +218,7 @@ void RulesEditor::buildMedals(QWidget* parent) {
   QGridLayout* form = formOf(card);
   auto* enabled = new QCheckBox;
   addRow(form, TextKey::medalsEnabled, {}, std::nullopt, enabled);
-  connect(enabled, &QCheckBox::clicked, this, [this](bool on) {
+  connect(enabled, &QCheckBox::toggled, this, [this](bool on) {
     change([&](RuleSet& r) {
       // A first tick gives a complete section: rank by individual result, gold first.
       MedalRules medals = r.medals.value_or(MedalRules{});
@@ -251,7 +254,7 @@ void RulesEditor::buildMedals(QWidget* parent) {
     const Translate t = translatorOf(m_language);
     hint->setText(t(TextKey::medalsHint));
     const bool on = m_rules.medalsEnabled();
-    enabled->setChecked(on);
+    showChecked(enabled, on);
     const MedalRules medals = m_rules.medals.value_or(MedalRules{});
     rankBy.fill(t, nameOf(kMedalRankByNames, medals.rankBy), 3);
     order.fill(t, nameOf(kMedalTableOrderNames, medals.tableOrder), 3);

@@ -5,6 +5,7 @@
 #include "core/scoring/catch_arithmetic.h"
 #include "ui/texts/language.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/number_input.h"
@@ -208,7 +209,7 @@ void HandicapTableEditor::addRowWidgets() {
   row.key->setMaximumWidth(90);
   row.percent->setNegative(true);
   row.percent->setShowZero(true);
-  row.percent->setMaximumWidth(110);
+  row.percent->setUsualWidth(110);
   connect(row.key, &QLineEdit::editingFinished, this, [this, index] {
     const std::string from = std::next(m_table.begin(), index)->first;
     const std::string to = m_rows[index].key->text().toStdString();
@@ -223,6 +224,9 @@ void HandicapTableEditor::addRowWidgets() {
     HandicapTable table = m_table;
     table.erase(std::next(m_table.begin(), index)->first);
     Q_EMIT tableEdited(table);
+    // The row that moved up, else the add button.
+    const auto at = static_cast<std::size_t>(index);
+    focusAfterRemoval({at < m_rows.size() ? m_rows[at].remove : nullptr, m_add});
   });
   m_grid->addWidget(row.key, index + 1, 0);
   m_grid->addWidget(row.percent, index + 1, 1);
@@ -248,6 +252,7 @@ void HandicapTableEditor::setTable(const HandicapTable& table, const std::vector
     Row& row = m_rows[i++];
     setTextKeepingTyping(row.key, qs(key));
     row.percent->setValue(fractionToPercent(fraction));
+    row.key->setAccessibleName(m_title->text());
     row.percent->setLabel(m_title->text() + QLatin1Char(' ') + qs(key));
     row.remove->setAccessibleName(t(TextKey::delete_));
   }
@@ -267,6 +272,7 @@ TieBreakerList::TieBreakerList(const LanguageProvider* language, QStringList opt
   m_lines->setSpacing(4);
   column->addLayout(m_lines);
   column->addWidget(m_add, 0, Qt::AlignLeft);
+  scrollPageUnlessFocused(m_add);
   connect(m_add, &QComboBox::activated, this, [this](int index) {
     const QString value = m_add->itemData(index).toString();
     m_add->setCurrentIndex(0);
@@ -282,7 +288,16 @@ void TieBreakerList::setValues(const QStringList& values) {
   rebuild();
 }
 
+void TieBreakerList::focusButton(int line, int which) {
+  const auto at = static_cast<std::size_t>(line);
+  const auto button = [&](std::size_t l, int w) { return l < m_buttons.size() ? m_buttons[l][std::size_t(w)] : nullptr; };
+  // An arrow at the end of the list is disabled: then the other one.
+  focusAfterRemoval({button(at, which), button(at, which == 0 ? 1 : which == 1 ? 0 : 2), m_add,
+                     at > 0 ? button(at - 1, 2) : nullptr});
+}
+
 void TieBreakerList::rebuild() {
+  m_buttons.clear();
   while (QLayoutItem* item = m_lines->takeAt(0)) {
     delete item->widget();
     delete item;
@@ -309,19 +324,30 @@ void TieBreakerList::rebuild() {
       values.swapItemsAt(a, b);
       return values;
     };
-    connect(up, &QPushButton::clicked, this, [=, this] { Q_EMIT valuesEdited(swapped(i, i - 1)); });
-    connect(down, &QPushButton::clicked, this, [=, this] { Q_EMIT valuesEdited(swapped(i, i + 1)); });
+    // The lines are drawn anew: the focus follows the moved entry, or goes to the line that
+    // took the removed one's place.
+    connect(up, &QPushButton::clicked, this, [=, this] {
+      Q_EMIT valuesEdited(swapped(i, i - 1));
+      focusButton(i - 1, 0);
+    });
+    connect(down, &QPushButton::clicked, this, [=, this] {
+      Q_EMIT valuesEdited(swapped(i, i + 1));
+      focusButton(i + 1, 1);
+    });
     connect(remove, &QPushButton::clicked, this, [this, i] {
       QStringList values = m_values;
       values.removeAt(i);
       Q_EMIT valuesEdited(values);
+      focusButton(i, 2);
     });
     row->addWidget(up);
     row->addWidget(down);
     row->addWidget(remove);
     m_lines->addWidget(line);
     line->show();
+    m_buttons.push_back({up, down, remove});
   }
+  m_add->setAccessibleName(t(TextKey::addTieBreaker));
   m_add->clear();
   m_add->addItem(QStringLiteral("+ ") + t(TextKey::addTieBreaker), QString());
   for (const QString& option : m_options)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -130,10 +131,13 @@ Q_SIGNALS:
 
 private:
   void rebuild();
+  // Focuses a line's up (0), down (1) or delete (2) button, or what stands nearest.
+  void focusButton(int line, int which);
   const LanguageProvider* m_language;
   QStringList m_options;
   QStringList m_values;
   QVBoxLayout* m_lines;
+  std::vector<std::array<QPushButton*, 3>> m_buttons;  // up, down, delete per line
   QComboBox* m_add;
   bool m_built = false;
 };

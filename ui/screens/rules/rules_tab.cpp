@@ -115,8 +115,10 @@ void RulesTab::refresh() {
   const std::size_t issues = m_shown ? validateRuleSet(m_rules).size() : 0;
   m_saveToLibrary->setEnabled(m_shown && issues == 0);
   m_export->setEnabled(m_shown);
-  m_import->setEnabled(m_shown);
+  // A viewer's changes of the rules would be dropped: no control offers one.
+  m_import->setEnabled(m_shown && !m_readOnly);
   m_reset->setVisible(m_shown && templateOf(m_rules) != nullptr);
+  m_reset->setEnabled(!m_readOnly);
   m_issues->setVisible(issues > 0);
   if (issues > 0) m_issues->setText(services().language().t()(TextKey::rulesHaveIssues, {{"count", issues}}));
   m_status->setVisible(m_message.has_value());
@@ -193,7 +195,7 @@ void RulesTab::exportRules() {
 }
 
 void RulesTab::importRules() {
-  if (!m_shown) return;
+  if (!m_shown || m_readOnly) return;
   QPointer<RulesTab> self(this);
   m_openDialog->open(rulesOpenFilter(), [self](std::optional<QString> path) {
     if (self && path) self->importFile(*path);
@@ -211,7 +213,8 @@ void RulesTab::importFile(const QString& path) {
   RuleSet imported = std::get<RuleSet>(std::move(read));
   QPointer<RulesTab> self(this);
   auto replace = [self, imported] {
-    if (!self) return;
+    // Told only of rules that were taken: a viewer's change is dropped.
+    if (!self || self->m_readOnly) return;
     self->changeRules([imported](const RuleSet&) { return imported; });
     self->setStatus(Status{self->services().language().t()(TextKey::rulesImported, {{"name", nameOf(imported)}}), false});
   };
@@ -230,7 +233,7 @@ void RulesTab::importFile(const QString& path) {
 }
 
 void RulesTab::resetToTemplate() {
-  const RuleSet* original = m_shown ? templateOf(m_rules) : nullptr;
+  const RuleSet* original = m_shown && !m_readOnly ? templateOf(m_rules) : nullptr;
   if (!original) return;
   const Translate t = services().language().t();
   ConfirmOptions question;

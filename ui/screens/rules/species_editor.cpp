@@ -3,6 +3,7 @@
 #include "core/championships/species_names.h"
 #include "ui/screens/rules/rules_fields.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/number_input.h"
@@ -129,7 +130,7 @@ void SpeciesEditor::addGroupRow() {
   const std::size_t index = m_groupRows.size();
   GroupRow row{new ElidedLineEdit(this), new NumberInput(this), deleteButton(this)};
   row.bagLimit->setInteger(true);
-  row.bagLimit->setMaximumWidth(110);
+  row.bagLimit->setUsualWidth(110);
   connect(row.name, &QLineEdit::textEdited, this, [this, index](const QString& text) {
     auto groups = m_catch.groups;
     groups[index].name = text.toStdString();
@@ -144,6 +145,8 @@ void SpeciesEditor::addGroupRow() {
     auto groups = m_catch.groups;
     groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(index));
     editGroups(groups);
+    // The column that moved up, else the add button.
+    focusAfterRemoval({index < m_groupRows.size() ? m_groupRows[index].remove : nullptr, m_addGroup});
   });
   const int at = static_cast<int>(index) + 1;
   m_groupGrid->addWidget(row.name, at, 0);
@@ -158,7 +161,7 @@ void SpeciesEditor::addSpeciesRow() {
   SpeciesRow row{new ElidedLineEdit(this), new ValueCombo(this),  new QCheckBox(this),
                  new NumberInput(this), new ElidedLineEdit(this), deleteButton(this)};
   row.minLength->setInteger(true);
-  row.minLength->setMaximumWidth(110);
+  row.minLength->setUsualWidth(110);
   const auto change = [this, index](auto edit) {
     auto species = m_catch.species;
     edit(species[index]);
@@ -168,7 +171,7 @@ void SpeciesEditor::addSpeciesRow() {
           [change](const QString& text) { change([&](Species& s) { s.name = text.toStdString(); }); });
   connect(row.group, &ValueCombo::valueChosen, this,
           [change](const QString& id) { change([&](Species& s) { s.group = id.toStdString(); }); });
-  connect(row.weighed, &QCheckBox::clicked, this,
+  connect(row.weighed, &QCheckBox::toggled, this,
           [change](bool on) { change([&](Species& s) { s.weighed = on; }); });
   connect(row.minLength, &NumberInput::valueEdited, this, [change](double value) {
     change([&](Species& s) {
@@ -184,6 +187,7 @@ void SpeciesEditor::addSpeciesRow() {
     auto species = m_catch.species;
     species.erase(species.begin() + static_cast<std::ptrdiff_t>(index));
     editSpecies(species);
+    focusAfterRemoval({index < m_speciesRows.size() ? m_speciesRows[index].remove : nullptr, m_addSpecies});
   });
   const int at = static_cast<int>(index) + 1;
   m_speciesGrid->addWidget(row.name, at, 0);
@@ -260,7 +264,7 @@ void SpeciesEditor::setRules(const RuleSet& rules, const std::vector<RuleIssue>&
     row.group->setCurrentValue(qs(s.group));
     row.group->setAccessibleName(t(TextKey::catchGroup));
     row.group->setVisible(withGroup);
-    row.weighed->setChecked(s.weighed);
+    showChecked(row.weighed, s.weighed);
     row.weighed->setAccessibleName(t(TextKey::weighed));
     row.minLength->setValue(s.minLengthMm.value_or(0));
     row.minLength->setLabel(t(TextKey::minLength));

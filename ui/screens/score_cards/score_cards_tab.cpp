@@ -107,7 +107,7 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
 
   connect(m_days, &SegmentedButtons::valueChosen, this, [this](const QString& value) { chooseDay(value.toInt()); });
   connect(m_zones, &SegmentedButtons::valueChosen, this, [this](const QString& value) { chooseZone(value); });
-  connect(m_cancelled, &QCheckBox::clicked, this, [this](bool checked) {
+  connect(m_cancelled, &QCheckBox::toggled, this, [this](bool checked) {
     changeDay([checked](CompetitionDay next) {
       next.cancelled = checked;  // a day that is not cancelled stores no key
       return next;

@@ -29,7 +29,7 @@ constexpr int kCountFieldWidth = 42;
 
 NumberInput* cardField(const QString& label, int width = kFieldWidth) {
   auto* field = new NumberInput;
-  field->setFixedWidth(width);
+  field->setUsualWidth(width);
   field->setStyleSheet(QStringLiteral("padding-left: 3px; padding-right: 3px;"));
   field->setLabel(label);
   return field;
@@ -299,7 +299,7 @@ void SubZoneCard::buildRow(const ScoreCardRowShape& shape, const Translate& t) {
       row.disqualified = new QCheckBox;
       row.disqualified->setAccessibleName(t(TextKey::disqualified));
       row.disqualified->setToolTip(t(TextKey::disqualifiedTitle));
-      connect(row.disqualified, &QCheckBox::clicked, this, [this, id = shape.anglerId](bool checked) {
+      connect(row.disqualified, &QCheckBox::toggled, this, [this, id = shape.anglerId](bool checked) {
         if (m_edits.disqualifiedEdited) m_edits.disqualifiedEdited(id, checked);
       });
       m_grid->addWidget(row.disqualified, m_nextRow, trailing + 4, Qt::AlignCenter);
@@ -399,10 +399,7 @@ void SubZoneCard::updateRow(Row& row, const SubZoneCardInput& input, const SlotR
     row.weight[i]->setReadOnly(input.readOnly);
     const bool overLimit = grouped ? std::find(over.begin(), over.end(), m_columns[i].id) != over.end() : !over.empty();
     NumberInput* fish = row.fish[i];
-    if (fish->property("overLimit").toBool() != overLimit) {
-      fish->setProperty("overLimit", overLimit);
-      repolish(fish);
-    }
+    fish->setFlagged(overLimit);
     setToolTipIfChanged(fish, overLimit ? t(TextKey::overBagLimit, {{"max", m_columns[i].maxFish.value_or(0)}}) : QString());
   }
 

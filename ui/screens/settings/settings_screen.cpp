@@ -60,7 +60,7 @@ SettingsScreen::SettingsScreen(AppServices& services, QWidget* parent)
   setLook(m_showToken, ButtonLook::secondary);
   tokenLayout->addWidget(m_token, 1);
   tokenLayout->addWidget(m_showToken);
-  m_tokenLabel = addSetting(form, tokenRow);
+  m_tokenLabel = addSetting(form, tokenRow, m_token);
   m_tokenHint = makeHint(m_website);
   form->addWidget(m_tokenHint);
 
@@ -109,6 +109,7 @@ void SettingsScreen::retranslate() {
   m_websiteHint->setText(t(TextKey::websiteHint));
   m_siteUrlLabel->setText(t(TextKey::siteUrl));
   m_tokenLabel->setText(t(TextKey::uploadToken));
+  m_token->setAccessibleName(t(TextKey::uploadToken));
   m_tokenHint->setText(t(TextKey::uploadTokenHint));
   m_test->setText(t(m_testing ? TextKey::making : TextKey::testConnection));
   showTokenState();

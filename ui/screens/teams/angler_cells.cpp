@@ -36,6 +36,11 @@ Nullable<double> numberOfKey(const QString& key) {
   return *number;
 }
 
+constexpr TeamColumn kEveryColumn[] = {TeamColumn::zone,      TeamColumn::angler,    TeamColumn::affiliationNo,
+                                       TeamColumn::birthDate, TeamColumn::sex,       TeamColumn::helper,
+                                       TeamColumn::category,  TeamColumn::nominated, TeamColumn::poc,
+                                       TeamColumn::loanFrom,  TeamColumn::remove};
+
 // A check box centred in its cell.
 QWidget* centred(QCheckBox* box, QWidget* parent) {
   auto* cell = new QWidget(parent);
@@ -98,7 +103,7 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
   m_substitute->setMinimumContentsLength(1);
   m_affiliation->setInteger(true);
   m_affiliation->setAlignment(Qt::AlignRight);
-  m_affiliation->setFixedWidth(84);
+  m_affiliation->setUsualWidth(84);
   m_loan->setSuggestions([] {
     QStringList names;
     for (std::string_view name : provinceNames()) names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
@@ -131,10 +136,10 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
           [edit](const QString& key) { edit([n = numberOfKey(key)](Angler& a) { a.helperRating = n; }); });
   connect(m_category, &ValueCombo::valueChosen, this,
           [edit](const QString& key) { edit([n = numberOfKey(key)](Angler& a) { a.category = n; }); });
-  connect(m_nominated, &QCheckBox::clicked, this,
+  connect(m_nominated, &QCheckBox::toggled, this,
           [edit](bool on) { edit([on](Angler& a) { a.nominated = on; }); });
-  connect(m_poc, &QCheckBox::clicked, this, [edit](bool on) { edit([on](Angler& a) { a.poc = on; }); });
-  connect(m_loan, &QLineEdit::textEdited, this, [edit](const QString& text) {
+  connect(m_poc, &QCheckBox::toggled, this, [edit](bool on) { edit([on](Angler& a) { a.poc = on; }); });
+  connect(m_loan, &SuggestField::textEntered, this, [edit](const QString& text) {
     edit([from = text.toStdString()](Angler& a) {
       if (from.empty()) a.loanFrom.reset();
       else a.loanFrom = from;
@@ -179,11 +184,15 @@ QWidget* AnglerCells::widget(TeamColumn column) const {
 }
 
 void AnglerCells::hideAll() {
-  for (const TeamColumn column :
-       {TeamColumn::zone, TeamColumn::angler, TeamColumn::affiliationNo, TeamColumn::birthDate,
-        TeamColumn::sex, TeamColumn::helper, TeamColumn::category, TeamColumn::nominated,
-        TeamColumn::poc, TeamColumn::loanFrom, TeamColumn::remove})
-    widget(column)->hide();
+  for (const TeamColumn column : kEveryColumn) widget(column)->hide();
+}
+
+bool AnglerCells::holds(const QWidget* widget) const {
+  for (const TeamColumn column : kEveryColumn) {
+    const QWidget* cell = this->widget(column);
+    if (cell == widget || cell->isAncestorOf(widget)) return true;
+  }
+  return false;
 }
 
 void AnglerCells::setOptions(ValueCombo* combo, ComboOptions& shown, const ComboOptions& options) {
@@ -213,8 +222,8 @@ void AnglerCells::update(const Angler& angler, const AnglerCellsContext& context
   setValue(m_helper, numberKey(angler.helperRating));
   setOptions(m_category, m_categoryShown, context.categoryOptions);
   setValue(m_category, numberKey(angler.category));
-  m_nominated->setChecked(angler.nominated.value_or(false));
-  m_poc->setChecked(angler.isPoc());
+  showChecked(m_nominated, angler.nominated.value_or(false));
+  showChecked(m_poc, angler.isPoc());
   const QString loan = qs(angler.loanFrom.value_or(std::string()));
   if (m_loan->text() != loan) m_loan->setText(loan);
   if (m_substituteShown != context.substituteOptions) {
@@ -252,7 +261,8 @@ void AnglerCells::update(const Angler& angler, const AnglerCellsContext& context
     m_birthDate->setReadOnly(ro);
     for (QWidget* w : {static_cast<QWidget*>(m_substitute), static_cast<QWidget*>(m_sex),
                        static_cast<QWidget*>(m_helper), static_cast<QWidget*>(m_category),
-                       static_cast<QWidget*>(m_nominated), static_cast<QWidget*>(m_poc)})
+                       static_cast<QWidget*>(m_nominated), static_cast<QWidget*>(m_poc),
+                       static_cast<QWidget*>(m_remove)})
       w->setEnabled(!ro);
   }
 }

@@ -77,6 +77,8 @@ public:
   // Fills every editor from the angler; the one being typed in keeps its text.
   void update(const Angler& angler, const AnglerCellsContext& context);
   void hideAll();
+  // Whether the widget is one of these editors or inside one.
+  bool holds(const QWidget* widget) const;
 
   QLineEdit* nameField() const { return m_name; }
   NumberInput* affiliationField() const { return m_affiliation; }

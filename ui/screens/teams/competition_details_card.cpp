@@ -5,7 +5,6 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/officials_editor.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,6 +62,8 @@ CompetitionDetailsCard::CompetitionDetailsCard(const LanguageProvider* language,
   auto* days = new QGridLayout;
   days->setHorizontalSpacing(12);
   days->setVerticalSpacing(4);
+  m_first->setRangeEnd(m_last);
+  m_last->setRangeStart(m_first);
   m_firstLabel->setBuddy(m_first);
   m_lastLabel->setBuddy(m_last);
   days->addWidget(m_firstLabel, 0, 0);
@@ -113,6 +114,8 @@ void CompetitionDetailsCard::setReadOnly(bool readOnly) {
   m_last->setReadOnly(readOnly);
   for (auto* edit : m_officials->findChildren<QLineEdit*>()) edit->setReadOnly(readOnly);
   for (auto* combo : m_officials->findChildren<QComboBox*>()) combo->setEnabled(!readOnly);
+  // Adding or removing an official would be dropped for a viewer.
+  for (auto* button : m_officials->findChildren<QPushButton*>()) button->setEnabled(!readOnly);
 }
 
 void CompetitionDetailsCard::pick() {
@@ -131,9 +134,6 @@ void CompetitionDetailsCard::pick() {
 void CompetitionDetailsCard::showDays(const DayPick& days) {
   if (stdText(m_first->isoDate()) != days.first) m_first->setIsoDate(qText(days.first));
   if (stdText(m_last->isoDate()) != days.last) m_last->setIsoDate(qText(days.last));
-  // The calendar offers no last day before the first.
-  const QDate first = days.first ? QDate::fromString(qs(days.first), Qt::ISODate) : QDate();
-  m_last->calendarWidget()->setMinimumDate(first.isValid() ? first : QDate(1753, 1, 1));
 }
 
 void CompetitionDetailsCard::retranslate() {

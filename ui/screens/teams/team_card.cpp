@@ -1,6 +1,7 @@
 #include "ui/screens/teams/team_card.h"
 
 #include "core/model/ids.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
@@ -169,6 +170,7 @@ void TeamCard::update(const TeamCardContext& context) {
   m_name->setAccessibleName(t(TextKey::team));
   m_name->setReadOnly(context.readOnly);
   m_delete->setText(t(TextKey::delete_));
+  m_delete->setEnabled(!context.readOnly);
 
   const bool pocShown = context.columns.poc && context.pocNeeded && *context.pocNeeded > 0;
   m_pocLine->setVisible(pocShown);
@@ -192,9 +194,13 @@ void TeamCard::update(const TeamCardContext& context) {
   std::vector<TeamLine> lines = teamLines(*context.rules, competition, m_teamId);
   m_substitutes = substituteOptions(*context.rules, competition, m_teamId);
   if (!m_built || lines != m_lines || !(context.columns == m_columns)) {
+    const std::optional<std::size_t> focusedGone = removedLineWithFocus(lines);
     m_lines = std::move(lines);
     m_columns = context.columns;
     rebuild(context);
+    // The line that took the removed angler's place, with its delete button or add link.
+    if (focusedGone)
+      focusAfterRemoval({lineControl(*focusedGone), *focusedGone > 0 ? lineControl(*focusedGone - 1) : nullptr, m_delete});
   }
   updateHeaders(context, shownColumns(m_columns));
 
@@ -234,11 +240,37 @@ void TeamCard::update(const TeamCardContext& context) {
   for (QPushButton* link : addButtons()) {
     const bool reserve = link->property("reserve").toBool();
     link->setText(QStringLiteral("+ ") + t(reserve ? TextKey::addReserve : TextKey::addAngler));
+    link->setEnabled(!context.readOnly);
   }
   if (!m_focusNext.empty()) {
     if (const AnglerCells* added = cellsOf(m_focusNext)) added->nameField()->setFocus();
     m_focusNext.clear();
   }
+}
+
+std::optional<std::size_t> TeamCard::removedLineWithFocus(const std::vector<TeamLine>& next) const {
+  const QWidget* focus = window()->focusWidget();
+  if (!focus) return std::nullopt;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    const std::string& id = m_lines[i].anglerId;
+    if (id.empty() || std::any_of(next.begin(), next.end(), [&](const TeamLine& line) { return line.anglerId == id; }))
+      continue;
+    if (const AnglerCells* cells = cellsOf(id); cells && cells->holds(focus)) return i;
+  }
+  return std::nullopt;
+}
+
+QWidget* TeamCard::lineControl(std::size_t at) const {
+  if (at >= m_lines.size()) return nullptr;
+  if (!m_lines[at].anglerId.empty()) {
+    const AnglerCells* cells = cellsOf(m_lines[at].anglerId);
+    return cells ? cells->removeButton() : nullptr;
+  }
+  // The add links stand in the lines without an angler, in order.
+  const auto links = addButtons();
+  const auto before = std::count_if(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(at),
+                                    [](const TeamLine& line) { return line.anglerId.empty(); });
+  return before < links.size() ? links[before] : nullptr;
 }
 
 void TeamCard::updateHeaders(const TeamCardContext& context, const std::vector<TeamColumn>& columns) {

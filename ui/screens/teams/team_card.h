@@ -72,6 +72,11 @@ private:
   void addLine(int row, const TeamLine& line, const std::vector<TeamColumn>& columns,
                const TeamCardContext& context);
   AnglerCells& cellsFor(const std::string& anglerId);
+  // The line of the current ones whose angler is not among the next lines and whose editors hold
+  // the window's focus.
+  std::optional<std::size_t> removedLineWithFocus(const std::vector<TeamLine>& next) const;
+  // A line's delete button, or its add link.
+  QWidget* lineControl(std::size_t at) const;
   void updateHeaders(const TeamCardContext& context, const std::vector<TeamColumn>& columns);
 
   std::string m_teamId;

@@ -93,7 +93,7 @@ TeamDayCard::TeamDayCard(TeamDayCardShape shape, const Translate& t, TeamDayCard
       }
       row.bonus = new QCheckBox;
       row.bonus->setAccessibleName(t(TextKey::bonus));
-      connect(row.bonus, &QCheckBox::clicked, this, [this, teamId](bool checked) {
+      connect(row.bonus, &QCheckBox::toggled, this, [this, teamId](bool checked) {
         if (m_edits.bonusEdited) m_edits.bonusEdited(teamId, checked);
       });
       layout->addWidget(row.bonus);
@@ -112,7 +112,7 @@ TeamDayCard::TeamDayCard(TeamDayCardShape shape, const Translate& t, TeamDayCard
       m_grid->addWidget(cell, line, column++);
     }
     row.penalty = new NumberInput;
-    row.penalty->setFixedWidth(kFieldWidth);
+    row.penalty->setUsualWidth(kFieldWidth);
     row.penalty->setLabel(t(TextKey::penalty));
     connect(row.penalty, &NumberInput::valueEdited, this, [this, teamId](double value) {
       if (m_edits.penaltyEdited) m_edits.penaltyEdited(teamId, value);

@@ -12,11 +12,11 @@
 #include "ui/screens/teams/teams_model.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 
 #include <QCheckBox>
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,13 +125,12 @@ TeamsTab::TeamsTab(AppServices& services, CompetitionTabActions actions, QWidget
   // The level decides the kind of competition (a trials word swaps the tab bar), so a level
   // typed letter by letter takes effect once, when the typing is done.
   connect(m_level, &QLineEdit::editingFinished, this, [this] { commitLevel(m_level->text()); });
-  connect(m_level->completer(), qOverload<const QString&>(&QCompleter::activated), this,
-          [this](const QString& chosen) { commitLevel(chosen); });
-  connect(m_cancelled, &QCheckBox::clicked, this, [this](bool on) {
+  connect(m_level, &SuggestField::suggestionChosen, this, &TeamsTab::commitLevel);
+  connect(m_cancelled, &QCheckBox::toggled, this, [this](bool on) {
     changeDirect([on](Competition& c) { c.cancelled = on; });
   });
   connect(m_newTeam, &QLineEdit::textChanged, this,
-          [this](const QString& text) { m_addTeam->setEnabled(!text.trimmed().isEmpty()); });
+          [this](const QString& text) { m_addTeam->setEnabled(!m_readOnly && !text.trimmed().isEmpty()); });
   connect(m_newTeam, &QLineEdit::returnPressed, this, &TeamsTab::addTeam);
   connect(m_addTeam, &QPushButton::clicked, this, &TeamsTab::addTeam);
   connect(&services.language(), &LanguageProvider::languageChanged, this, [this] {
@@ -188,6 +187,7 @@ void TeamsTab::showRecord(const CompetitionView& view) {
   m_details->setCompetition(competition);
   m_details->setReadOnly(m_readOnly);
   m_newTeam->setReadOnly(m_readOnly);
+  m_addTeam->setEnabled(!m_readOnly && !m_newTeam->text().trimmed().isEmpty());
   m_noTeams->setVisible(competition.teams.empty());
 
   QStringList texts;
@@ -208,7 +208,7 @@ void TeamsTab::showToolbar(const Competition& competition) {
   const QString level = qs(competition.level.value_or(std::string()));
   if (!m_level->hasFocus() && m_level->text() != level) m_level->setText(level);
   m_cancelled->setVisible(isNationalChampionship(competition));
-  m_cancelled->setChecked(competition.cancelled);
+  showChecked(m_cancelled, competition.cancelled);
   for (QWidget* w : {static_cast<QWidget*>(m_section), static_cast<QWidget*>(m_division),
                      static_cast<QWidget*>(m_cancelled)})
     w->setEnabled(!m_readOnly);
@@ -286,9 +286,13 @@ void TeamsTab::showCards(const CompetitionRecord& record) {
 
 void TeamsTab::placeCards(const std::vector<TeamCard*>& ordered) {
   QLayout* layout = m_cardsArea->layout();
+  const QWidget* focus = window()->focusWidget();
+  std::optional<std::size_t> focusedGone;
   for (TeamCard* card : m_cards) layout->removeWidget(card);
-  for (TeamCard* card : m_cards) {
+  for (std::size_t i = 0; i < m_cards.size(); ++i) {
+    TeamCard* card = m_cards[i];
     if (std::find(ordered.begin(), ordered.end(), card) != ordered.end()) continue;
+    if (focus && card->isAncestorOf(focus)) focusedGone = i;
     // Deleted later: the team's own delete question may be answering right now.
     card->hide();
     card->deleteLater();
@@ -297,6 +301,9 @@ void TeamsTab::placeCards(const std::vector<TeamCard*>& ordered) {
     layout->addWidget(card);
     card->show();
   }
+  // The team that took the deleted one's place, else the field that adds a team.
+  if (focusedGone)
+    focusAfterRemoval({*focusedGone < ordered.size() ? ordered[*focusedGone]->deleteButton() : nullptr, m_newTeam});
 }
 
 QList<TeamCard*> TeamsTab::teamCards() const {

@@ -13,6 +13,7 @@
 #include "ui/widgets/card.h"
 #include "ui/widgets/confirm_dialog.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -72,6 +74,7 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
     row->setSpacing(8);
     row->addWidget(label);
     row->addWidget(choice);
+    label->setBuddy(choice);
     choices->layout()->addWidget(box);
     return box;
   };
@@ -98,11 +101,16 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
     });
   };
   edits.remove = [this](const std::string& anglerId) {
+    const std::vector<std::string> before = m_table->shownOrder();
+    const auto at = std::size_t(std::find(before.begin(), before.end(), anglerId) - before.begin());
     changeCompetition([anglerId](const Competition& competition) {
       Competition next = competition;
       std::erase_if(next.anglers, [&](const Angler& angler) { return angler.id == anglerId; });
       return next;
     });
+    // The trialist who moved up into the line, else the field that adds one.
+    const std::vector<std::string> after = m_table->shownOrder();
+    focusAfterRemoval({at < after.size() ? m_table->field(after[at], QStringLiteral("remove")) : nullptr, m_name});
   };
   m_table = new TrialsTable(std::move(edits));
   auto* card = new Card;
@@ -140,7 +148,8 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
       return next;
     });
   });
-  connect(m_name, &QLineEdit::textChanged, this, [this] { m_add->setEnabled(!m_name->text().trimmed().isEmpty()); });
+  connect(m_name, &QLineEdit::textChanged, this,
+          [this] { m_add->setEnabled(!m_view.readOnly && !m_name->text().trimmed().isEmpty()); });
   connect(m_name, &QLineEdit::returnPressed, this, &TrialsTab::addTrialist);
   connect(m_add, &QPushButton::clicked, this, &TrialsTab::addTrialist);
   connect(m_draw, &QPushButton::clicked, this, &TrialsTab::draw);
@@ -210,11 +219,12 @@ void TrialsTab::render() {
   m_needSection->setVisible(!competition.section);
 
   m_name->setPlaceholderText(t(TextKey::trialistName));
+  m_name->setAccessibleName(t(TextKey::trialistName));
   m_name->setReadOnly(m_view.readOnly);
   m_add->setText(QStringLiteral("+ ") + t(TextKey::addTrialist));
   const bool drawn = isDrawn();
   m_draw->setText(t(drawn ? TextKey::trialsRedraw : TextKey::trialsDraw));
-  m_draw->setEnabled(competition.anglers.size() >= 4);
+  m_draw->setEnabled(!m_view.readOnly && competition.anglers.size() >= 4);
   m_drawPdf->setVisible(drawn);
   m_scoreCardsPdf->setVisible(drawn);
   const QString name = qs(m_view.record->name);
@@ -294,6 +304,7 @@ void TrialsTab::addTrialist() {
 }
 
 void TrialsTab::draw() {
+  if (m_view.readOnly) return;
   const auto drawNow = [this] {
     changeCompetition([](const Competition& competition) { return drawTrials(competition, defaultRandomSource()); });
   };

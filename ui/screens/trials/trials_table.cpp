@@ -34,10 +34,28 @@ using grid::setToolTipIfChanged;
 QString dash() { return QStringLiteral("–"); }
 QLabel* plainLabel(Qt::Alignment align = Qt::AlignLeft) { return grid::plainLabel({}, align); }
 
-OptionalNumberInput* optionalField(int width) {
+// What a field offers: its lowest and highest value and the step of Up and Down.
+struct Bounds {
+  double minimum;
+  std::optional<double> maximum;
+  double step;
+};
+constexpr Bounds kPlaceBounds{1, std::nullopt, 1};  // a place, and the anglers in the group
+constexpr Bounds kTarnbyBounds{0, 100, 0.01};
+constexpr Bounds kSelectorsBounds{0, 20, 0.1};
+
+OptionalNumberInput* optionalField(int width, std::optional<Bounds> bounds = std::nullopt) {
   auto* field = new OptionalNumberInput;
-  field->setFixedWidth(width);
+  field->setUsualWidth(width);
+  if (bounds) field->setBounds(bounds->minimum, bounds->maximum, bounds->step);
   return field;
+}
+
+// The tip of a value stored outside its field's bounds, empty inside them.
+QString boundsTip(std::optional<double> value, const Bounds& bounds, const Translate& t) {
+  if (value && *value < bounds.minimum) return t(TextKey::belowMinimum, {{"min", bounds.minimum}});
+  if (value && bounds.maximum && *value > *bounds.maximum) return t(TextKey::aboveMaximum, {{"max", *bounds.maximum}});
+  return {};
 }
 
 std::optional<double> sessionValue(const std::optional<SessionNumbers>& list, int session) {
@@ -172,7 +190,7 @@ TrialsTable::Row& TrialsTable::rowFor(const std::string& anglerId) {
     });
   });
   row.poc = new QCheckBox;
-  connect(row.poc, &QCheckBox::clicked, this, [edit](bool checked) { edit([checked](Angler& a) { a.poc = checked; }); });
+  connect(row.poc, &QCheckBox::toggled, this, [edit](bool checked) { edit([checked](Angler& a) { a.poc = checked; }); });
   coloursLayout->addWidget(row.colours);
   coloursLayout->addWidget(row.poc);
 
@@ -187,8 +205,8 @@ TrialsTable::Row& TrialsTable::rowFor(const std::string& anglerId) {
     layout->addWidget(cell.zonePeg);
     auto* fields = new QHBoxLayout;
     fields->setSpacing(4);
-    cell.place = optionalField(42);
-    cell.of = optionalField(42);
+    cell.place = optionalField(42, kPlaceBounds);
+    cell.of = optionalField(42, kPlaceBounds);
     auto* slash = plainLabel();
     slash->setText(QStringLiteral("/"));
     fields->addWidget(cell.place);
@@ -203,13 +221,13 @@ TrialsTable::Row& TrialsTable::rowFor(const std::string& anglerId) {
     });
   }
 
-  row.tarnby = optionalField(58);
+  row.tarnby = optionalField(58, kTarnbyBounds);
   connect(row.tarnby, &OptionalNumberInput::valueEdited, this, [edit](std::optional<double> value) {
     edit([value](Angler& a) { trialOf(a).tarnby = value ? Nullable<double>(*value) : Nullable<double>(nullptr); });
   });
   row.ranking = plainLabel(Qt::AlignRight);
   row.trials = plainLabel(Qt::AlignRight);
-  row.selectors = optionalField(58);
+  row.selectors = optionalField(58, kSelectorsBounds);
   connect(row.selectors, &OptionalNumberInput::valueEdited, this, [edit](std::optional<double> value) {
     edit([value](Angler& a) { trialOf(a).selectors = value ? Nullable<double>(*value) : Nullable<double>(nullptr); });
   });
@@ -286,6 +304,12 @@ void TrialsTable::updateRow(Row& row, const Angler& angler, const TrialTotal& to
     row.name->setCursorPosition(0);  // the start of a long name shows, not its end
   }
   row.name->setReadOnly(readOnly);
+  // Each field is named by its column's head.
+  row.name->setAccessibleName(m_heads[1]->text());
+  row.number->setLabel(m_heads[2]->text());
+  row.colours->setAccessibleName(m_heads[3]->text());
+  row.tarnby->setLabel(m_heads[8]->text());
+  row.selectors->setLabel(m_heads[11]->text());
   row.number->setValue(angler.affiliationNo ? std::optional<double>(static_cast<double>(*angler.affiliationNo)) : std::nullopt);
   row.number->setReadOnly(readOnly);
 
@@ -299,7 +323,7 @@ void TrialsTable::updateRow(Row& row, const Angler& angler, const TrialTotal& to
   row.colours->setCurrentValue(trial && trial->colours ? qs(*trial->colours) : QString());
   row.colours->setEnabled(!readOnly);
   row.poc->setText(t(TextKey::poc));
-  if (row.poc->isChecked() != angler.isPoc()) row.poc->setChecked(angler.isPoc());
+  showChecked(row.poc, angler.isPoc());
   row.poc->setEnabled(!readOnly);
 
   for (int session = 0; session < kTrialSessions; ++session) {
@@ -317,12 +341,16 @@ void TrialsTable::updateRow(Row& row, const Angler& angler, const TrialTotal& to
     setToolTipIfChanged(cell.zonePeg, t(TextKey::trialZonePeg));
     cell.place->setValue(trial ? sessionValue(trial->places, session) : std::nullopt);
     cell.of->setValue(trial ? sessionValue(trial->of, session) : std::nullopt);
+    setToolTipIfChanged(cell.place, boundsTip(cell.place->value(), kPlaceBounds, t));
+    setToolTipIfChanged(cell.of, boundsTip(cell.of->value(), kPlaceBounds, t));
+    cell.place->setLabel(m_heads[std::size_t(kSessionColumn + session)]->text());
     cell.of->setLabel(t(TextKey::trialOf));
     cell.place->setReadOnly(readOnly);
     cell.of->setReadOnly(readOnly);
   }
 
   row.tarnby->setValue(trial ? trial->tarnby.get() : std::nullopt);
+  setToolTipIfChanged(row.tarnby, boundsTip(row.tarnby->value(), kTarnbyBounds, t));
   row.tarnby->setReadOnly(readOnly);
   if (!total.shareFrom) {
     setTextIfChanged(row.ranking, dash());
@@ -342,13 +370,12 @@ void TrialsTable::updateRow(Row& row, const Angler& angler, const TrialTotal& to
   row.selectors->setReadOnly(readOnly);
   const double minimum = selectorsMinimumFor(angler);
   const bool low = total.selectors && *total.selectors < minimum;
-  if (row.selectors->property("overLimit").toBool() != low) {
-    row.selectors->setProperty("overLimit", low);
-    repolish(row.selectors);
-  }
-  setToolTipIfChanged(row.selectors, low ? t(TextKey::selectorsLow, {{"min", minimum}}) : QString());
+  row.selectors->setFlagged(low);
+  setToolTipIfChanged(row.selectors, low ? t(TextKey::selectorsLow, {{"min", minimum}})
+                                         : boundsTip(row.selectors->value(), kSelectorsBounds, t));
   setTextIfChanged(row.total, number(total.total));
   row.remove->setEnabled(!readOnly);
+  row.remove->setAccessibleName(t(TextKey::delete_));
 }
 
 QWidget* TrialsTable::field(const std::string& anglerId, const QString& name) const {

@@ -10,9 +10,19 @@
 #include "support/ui/services_harness.h"
 #include "ui/screens/competition/competition_document.h"
 #include "ui/screens/competition/competition_tab.h"
+#include "ui/screens/competition/competition_tab_ids.h"
+#include "ui/screens/rules/rules_tab.h"
+#include "ui/texts/text_catalogue.h"
+#include "ui/widgets/fold_section.h"
+#include "ui/widgets/input_fields.h"
+#include "ui/widgets/pdf_button.h"
 #include "ui/widgets/theme.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +34,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace kelvora {
@@ -63,13 +74,13 @@ CompetitionChange setLevel(std::optional<std::string> level) {
   };
 }
 
-class CompetitionScreenTest : public ::testing::Test {
+class CompetitionScreenFixture : public ::testing::Test {
  protected:
-  CompetitionScreenTest() {
+  explicit CompetitionScreenFixture(test::StoreKind kind = test::StoreKind::memory) : harness(kind) {
     server.addUser("sam", "secret", "Sam", test::Role::Scorer);
     server.addUser("vic", "secret", "Vic", test::Role::Viewer);
   }
-  ~CompetitionScreenTest() override { screen.reset(); }
+  ~CompetitionScreenFixture() override { screen.reset(); }
 
   void logIn(const char* user) {
     ASSERT_TRUE(harness.login(server, QString::fromUtf8(user), QStringLiteral("secret")));
@@ -122,6 +133,15 @@ class CompetitionScreenTest : public ::testing::Test {
   int backs = 0;
 };
 
+class CompetitionScreenTest : public CompetitionScreenFixture {};
+
+// Saving and reloading, over the memory store and over the database store in a SQLite file.
+class CompetitionScreenSaving : public CompetitionScreenFixture,
+                                public ::testing::WithParamInterface<test::StoreKind> {
+ protected:
+  CompetitionScreenSaving() : CompetitionScreenFixture(GetParam()) {}
+};
+
 TEST_F(CompetitionScreenTest, OpensOnTheTabThatFitsTheRecord) {
   using Tabs = std::vector<TabId>;
   const Tabs ordinary{TabId::teams, TabId::draw, TabId::scoreCards, TabId::results, TabId::rules};
@@ -171,7 +191,7 @@ TEST_F(CompetitionScreenTest, ALevelNamingTrialsSwapsTheTabBarAndBack) {
   EXPECT_TRUE(screen->publishPanel()->isVisible());
 }
 
-TEST_F(CompetitionScreenTest, TheSaveStateShowsSavingUntilTheSaveHasLanded) {
+TEST_P(CompetitionScreenSaving, TheSaveStateShowsSavingUntilTheSaveHasLanded) {
   logIn("sam");
   store(laidOut());
   open();
@@ -191,7 +211,7 @@ TEST_F(CompetitionScreenTest, TheSaveStateShowsSavingUntilTheSaveHasLanded) {
   EXPECT_EQ(screen->visibleTab(), TabId::draw);
 }
 
-TEST_F(CompetitionScreenTest, BackSavesAWaitingEditAndLeaves) {
+TEST_P(CompetitionScreenSaving, BackSavesAWaitingEditAndLeaves) {
   logIn("sam");
   store(laidOut());
   open();
@@ -204,7 +224,7 @@ TEST_F(CompetitionScreenTest, BackSavesAWaitingEditAndLeaves) {
   EXPECT_EQ(stored()->competition.level, "Presidente");
 }
 
-TEST_F(CompetitionScreenTest, ARecordDeletedElsewhereSendsTheScreenBack) {
+TEST_P(CompetitionScreenSaving, ARecordDeletedElsewhereSendsTheScreenBack) {
   logIn("sam");
   store(laidOut());
   open();
@@ -215,11 +235,11 @@ TEST_F(CompetitionScreenTest, ARecordDeletedElsewhereSendsTheScreenBack) {
   settle();
   EXPECT_EQ(backs, 0);
   harness->notices().notifyDataChanged("c1");
-  settle();
-  EXPECT_EQ(backs, 1);
+  // The reload's read comes back from the database's own thread: it is waited for.
+  EXPECT_TRUE(waitFor([&] { return backs == 1; }));
 }
 
-TEST_F(CompetitionScreenTest, AViewerSeesTheRecordWithoutSaveStateAndChangesNothing) {
+TEST_P(CompetitionScreenSaving, AViewerSeesTheRecordWithoutSaveStateAndChangesNothing) {
   logIn("vic");
   store(laidOut());
   open();
@@ -230,6 +250,70 @@ TEST_F(CompetitionScreenTest, AViewerSeesTheRecordWithoutSaveStateAndChangesNoth
   ASSERT_TRUE(harness.advanceAndSettle(10 * kSaveDelayMs));
   EXPECT_EQ(screen->document().record()->competition.level, "Premier");
   EXPECT_EQ(stored()->competition.level, "Premier");
+}
+
+// The controls of a tab that a viewer can still use although they would change the record, as
+// "Class 'text'" lines. Showing, folding and printing change nothing; nor does keeping a copy
+// of the rules in the library, which every user keeps for themselves.
+QStringList changingControlsOffered(QWidget* tab) {
+  for (FoldSection* fold : tab->findChildren<FoldSection*>()) fold->setOpen(true);
+  QApplication::processEvents();
+  const auto offered = [tab](QWidget* w) { return w->isVisibleTo(tab) && w->isEnabled(); };
+  std::set<QWidget*> harmless;
+  for (PdfButton* pdf : tab->findChildren<PdfButton*>()) harmless.insert(pdf->button());
+  for (FoldSection* fold : tab->findChildren<FoldSection*>()) harmless.insert(fold->summaryButton());
+  for (SegmentedButtons* views : tab->findChildren<SegmentedButtons*>()) {
+    for (QAbstractButton* button : views->findChildren<QAbstractButton*>()) harmless.insert(button);
+  }
+  if (auto* rules = qobject_cast<RulesTab*>(tab)) {
+    harmless.insert(rules->exportButton());
+    harmless.insert(rules->saveToLibraryButton());
+  }
+  QStringList found;
+  const auto note = [&found](QWidget* w, const QString& text) {
+    found << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" '") + text + QLatin1Char('\'');
+  };
+  for (QAbstractButton* button : tab->findChildren<QAbstractButton*>()) {
+    if (offered(button) && !harmless.contains(button))
+      note(button, button->text().isEmpty() ? button->accessibleName() : button->text());
+  }
+  for (QComboBox* combo : tab->findChildren<QComboBox*>()) {
+    if (offered(combo)) note(combo, combo->accessibleName());
+  }
+  for (QLineEdit* field : tab->findChildren<QLineEdit*>()) {
+    const bool insideSpinBox = qobject_cast<QAbstractSpinBox*>(field->parentWidget()) != nullptr;
+    if (offered(field) && !insideSpinBox && !field->isReadOnly()) note(field, field->accessibleName());
+  }
+  for (QAbstractSpinBox* date : tab->findChildren<QAbstractSpinBox*>()) {
+    if (offered(date) && !date->isReadOnly()) note(date, date->accessibleName());
+  }
+  return found;
+}
+
+// A viewer is offered nothing on any tab whose change would then be dropped.
+TEST_F(CompetitionScreenTest, AViewerIsOfferedNoControlWhoseChangeWouldBeDropped) {
+  logIn("vic");
+  CompetitionRecord record = laidOut();
+  HeavyFish heavy;
+  heavy.id = "f1";
+  heavy.anglerId = record.competition.anglers.front().id;
+  heavy.species = record.rules.catchRules.species.front().name;
+  heavy.weightKg = 4.2;
+  heavy.record = RecordFish{};
+  record.competition.heavyFish = std::vector<HeavyFish>{heavy};
+  store(record);
+  CompetitionRecord trial = trials();
+  trial.id = "c-trial";
+  store(trial);
+  for (const char* id : {"c1", "c-trial"}) {
+    open(id);
+    for (const TabId tabId : screen->tabBarTabs()) {
+      SCOPED_TRACE(textKeyName(tabLabel(tabId)).toStdString());
+      clickTab(tabId);
+      const QStringList offered = changingControlsOffered(screen->tabWidget(tabId));
+      EXPECT_TRUE(offered.isEmpty()) << offered.join(QStringLiteral(", ")).toStdString();
+    }
+  }
 }
 
 TEST_F(CompetitionScreenTest, ACompetitionNeitherStoredNorOnTheServerShowsTheDownloadFailure) {
@@ -243,7 +327,7 @@ TEST_F(CompetitionScreenTest, ACompetitionNeitherStoredNorOnTheServerShowsTheDow
   EXPECT_EQ(backs, 1);
 }
 
-TEST_F(CompetitionScreenTest, ACompetitionOnlyOnTheServerShowsDownloadingAndThenItself) {
+TEST_P(CompetitionScreenSaving, ACompetitionOnlyOnTheServerShowsDownloadingAndThenItself) {
   logIn("sam");
   store(laidOut());
   ASSERT_TRUE(harness.advanceAndSettle(kSyncDelayAfterWriteMs));  // uploaded
@@ -344,6 +428,10 @@ TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
   test::lookAtEverySize(*screen, QStringLiteral("competition-viewer-dark-en"));
   applyTheme(*qApp, Theme::light);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothStores, CompetitionScreenSaving,
+                         ::testing::Values(test::StoreKind::memory, test::StoreKind::sql),
+                         [](const auto& info) { return info.param == test::StoreKind::sql ? "Database" : "Memory"; });
 
 }  // namespace
 }  // namespace kelvora

@@ -140,8 +140,9 @@ TEST_F(DrawTabTest, ShowingTheTabAnewForgetsTheUndoAndTheDay) {
 TEST_F(DrawTabTest, AViewersDrawChangesNothingAndLeavesNoUndo) {
   open(drawFieldRecord({.teams = 5}), /*readOnly=*/true);
   const Competition before = competition();
+  EXPECT_FALSE(tab->drawButton()->isEnabled()) << "a draw a viewer cannot keep is not offered";
   QTest::mouseClick(tab->drawButton(), Qt::LeftButton);
-  EXPECT_EQ(services.confirmer->asked.size(), 1u) << "the question still shows";
+  EXPECT_TRUE(services.confirmer->asked.empty());
   EXPECT_EQ(competition(), before);
   EXPECT_EQ(host->changes, 0);
   EXPECT_FALSE(tab->undoButton()->isVisibleTo(tab.get()));

@@ -64,6 +64,30 @@ TEST(CompetitionListEntries, OrderTodayAndYears) {
   EXPECT_EQ(groups.years[2].year, "2023");
 }
 
+// A competition deleted here stays in the server's list until the deletion has reached it (and
+// the list fetched before the upload keeps it even longer): it is not offered as on the website.
+TEST(CompetitionListEntries, AServerEntryDeletedHereIsLeftOutUntilTheServerHasANewerOne) {
+  const struct {
+    const char* name;
+    std::optional<std::int64_t> heldHere;
+    std::int64_t onServer;
+    bool listed;
+  } cases[] = {
+      {"never here", std::nullopt, 3, true},
+      {"deleted here, not yet sent", 3, 3, false},
+      {"deleted here, sent after the list came", 4, 3, false},
+      {"changed on the server since", 3, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoteCompetition entry = remote("web", "2025-01-01T08:00:00.000Z", "2025-01-10");
+    entry.rev = c.onServer;
+    RevisionMap revisions;
+    if (c.heldHere) revisions["web"] = *c.heldHere;
+    EXPECT_EQ(ids(buildListEntries({}, {entry}, revisions)).size(), c.listed ? 1u : 0u);
+  }
+}
+
 TEST(CompetitionListEntries, AYearWithOnlyTodaysEntriesHasNoGroup) {
   const auto groups = groupListEntries(
       buildListEntries({summary("a", "2025-04-06T08:00:00.000Z", "2025-04-06")}, {}), "2025-04-06");

@@ -7,6 +7,7 @@
 #include "data/workbook/workbook_import.h"
 #include "support/await_call.h"
 #include "support/fake_open_dialog.h"
+#include "support/ui/input_events.h"
 #include "support/ui/services_harness.h"
 #include "support/xlsx_fixture.h"
 #include "ui/screens/list/championship_panels.h"
@@ -72,6 +73,15 @@ protected:
   void settle(CompetitionsListScreen& screen) {
     harness.advanceAndSettle(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isLoading(); }));
+  }
+
+  // The screen for a scorer in English, its new-competition form opened with its button.
+  std::unique_ptr<CompetitionsListScreen> screenWithForm() {
+    setRole("scorer");
+    harness->language().setLang(Language::en);
+    auto screen = makeScreen();
+    QTest::mouseClick(screen->newButton(), Qt::LeftButton);
+    return screen;
   }
 
   std::vector<std::string> storedIds() {
@@ -172,6 +182,29 @@ TEST_F(CompetitionsListTest, DeletingAsksForTheWordOfTheLanguage) {
   EXPECT_EQ(screen->openButton(QStringLiteral("gone")), nullptr);
 }
 
+TEST_F(CompetitionsListTest, ADeletedSyncedCompetitionLeavesTheListAtOnce) {
+  setRole("admin");
+  store(listedRecord("synced", "2025-03-01"));
+  ASSERT_TRUE(awaitCall<StoreResult<HostDone>>([&](auto done) {
+                harness->store().write(StoreBatch().setSyncState("synced", 4), done);
+              }).ok());
+  setRemote({RemoteCompetition{"synced", "Comp synced", 4, "2025-03-01T08:00:00.000Z",
+                               std::string("2025-03-01"), false, std::string("5"), std::nullopt}});
+  auto screen = makeScreen();
+  harness.confirmer->nextAnswer = true;
+  QPushButton* remove = screen->deleteButton(QStringLiteral("synced"));
+  ASSERT_TRUE(remove);
+  remove->click();
+  settle(*screen);
+  EXPECT_EQ(screen->openButton(QStringLiteral("synced")), nullptr) << "no longer offered, not even as on the website";
+  EXPECT_FALSE(showsText(*screen, harness->language().t()(TextKey::onServer)));
+  auto queued = awaitCall<StoreResult<std::vector<OutboxEntry>>>(
+      [&](auto done) { harness->store().outbox("synced", done); });
+  ASSERT_TRUE(queued.ok());
+  ASSERT_EQ(queued.value().size(), 1u);
+  EXPECT_EQ(queued.value().front().key, "deleted") << "the deletion still goes to the server";
+}
+
 TEST_F(CompetitionsListTest, AServerOnlyEntryOpensForDownloadAndCannotBeDeleted) {
   setRole("admin");
   setRemote({RemoteCompetition{"web", "Web comp", 3, "2025-02-02T08:00:00.000Z",
@@ -190,11 +223,8 @@ TEST_F(CompetitionsListTest, AServerOnlyEntryOpensForDownloadAndCannotBeDeleted)
 }
 
 TEST_F(CompetitionsListTest, TheFormMakesTheNameAndCreatesTheCompetition) {
-  setRole("scorer");
-  harness->language().setLang(Language::en);
-  auto screen = makeScreen();
+  auto screen = screenWithForm();
   QSignalSpy opened(screen.get(), &CompetitionsListScreen::openCompetition);
-  QTest::mouseClick(screen->newButton(), Qt::LeftButton);
   NewCompetitionForm* form = screen->form();
   ASSERT_TRUE(form->isVisible());
   EXPECT_TRUE(form->firstDayField()->hasFocus());
@@ -225,6 +255,28 @@ TEST_F(CompetitionsListTest, TheFormMakesTheNameAndCreatesTheCompetition) {
   ASSERT_TRUE(record.ok() && record.value());
   EXPECT_EQ(QString::fromStdString(record.value()->name), name);
   EXPECT_EQ(record.value()->rules.id, "trevan-disabled");
+}
+
+// Typing as officials do: today's date into the empty first day, Enter there, a level picked from
+// its suggestions.
+TEST_F(CompetitionsListTest, TheFormTakesTodayTypedAndAPickedLevelAndEnterInADateCreatesNothing) {
+  auto screen = screenWithForm();
+  QSignalSpy opened(screen.get(), &CompetitionsListScreen::openCompetition);
+  NewCompetitionForm* form = screen->form();
+  ASSERT_TRUE(form->firstDayField()->hasFocus());
+  QTest::keyClicks(form->firstDayField(), QStringLiteral("2025-04-06"));
+  EXPECT_EQ(form->values().firstDay, "2025-04-06");
+  EXPECT_FALSE(form->values().lastDay.empty());
+  ASSERT_TRUE(chooseSuggestion(form->levelField(), QStringLiteral("kl"), QStringLiteral("Klub")));
+  EXPECT_EQ(form->values().level, "Klub");
+  ASSERT_TRUE(form->createButton()->isEnabled());
+
+  form->firstDayField()->setFocus();
+  QTest::keyClick(form->firstDayField(), Qt::Key_Return);
+  settle(*screen);
+  EXPECT_EQ(opened.count(), 0) << "Enter in a date field moves on; it does not create";
+  EXPECT_FALSE(form->firstDayField()->hasFocus());
+  EXPECT_EQ(storedIds().size(), 0u);
 }
 
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 // claim and its detail row, and the certificate.
 #include "ui/screens/results/heavy_fish_panel.h"
 
+#include "support/ui/input_events.h"
 #include "support/ui/results_records.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
@@ -33,6 +34,14 @@ HeavyFish fish(std::string id, std::string species, double weightKg, std::string
   f.weightKg = weightKg;
   f.anglerId = std::move(anglerId);
   return f;
+}
+
+// A fish of angler-1 whose record claim has been ticked.
+HeavyFish claimedFish() {
+  HeavyFish claimed = fish("f1", "Karp", 9.8, "angler-1");
+  claimed.record = RecordFish{};
+  claimed.record->weighedAtOnce = true;
+  return claimed;
 }
 
 CompetitionRecord recordWithFish(std::vector<HeavyFish> list) {
@@ -162,6 +171,21 @@ TEST_F(HeavyFishPanelTest, AddsEditsAndRemovesFishWhileTheHeaviestMarksMove) {
   EXPECT_FALSE(panel().emptyText()->isHidden());
 }
 
+TEST_F(HeavyFishPanelTest, TheFocusStaysInThePanelWhenAFishIsRemoved) {
+  open(recordWithFish({fish("f1", "Karp", 1), fish("f2", "Karp", 2), fish("f3", "Geelvis", 3)}));
+  // Removed with the keyboard, one after the other: the fish that moved up takes the focus.
+  row(0).remove->setFocus();
+  QTest::keyClick(row(0).remove, Qt::Key_Space);
+  ASSERT_EQ(stored().size(), 2u);
+  EXPECT_EQ(QApplication::focusWidget(), row(0).remove);
+  EXPECT_EQ(row(0).id, "f2");
+  // Nothing moves up after the last fish: the add button takes it.
+  row(1).remove->setFocus();
+  QTest::keyClick(row(1).remove, Qt::Key_Space);
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), panel().addButton());
+}
+
 TEST_F(HeavyFishPanelTest, ARecordClaimHasItsDetailRow) {
   open(recordWithFish({fish("f1", "Karp", 9.8, "angler-1")}));
   EXPECT_EQ(row(0).detail, nullptr);
@@ -206,12 +230,18 @@ TEST_F(HeavyFishPanelTest, ARecordClaimHasItsDetailRow) {
   EXPECT_EQ(stored()[0].record->toJson().dump(), R"({"weighedAtOnce":true})");
 }
 
+TEST_F(HeavyFishPanelTest, AnOfficialPickedFromTheSuggestionsIsStoredAndStays) {
+  open(recordWithFish({claimedFish()}));
+  HeavyFishPanel::Detail& d = *row(0).detail;
+  ASSERT_TRUE(test::chooseSuggestion(d.official, u"Ja"_s, u"Jan Smit"_s));
+  EXPECT_EQ(stored()[0].record->official, "Jan Smit");
+  typeInto(row(0).detail->length, u"640"_s);  // the next edit keeps the choice
+  EXPECT_EQ(stored()[0].record->official, "Jan Smit");
+  EXPECT_EQ(row(0).detail->official->text(), u"Jan Smit"_s);
+}
+
 TEST_F(HeavyFishPanelTest, TheCertificateIsPrintedForTheFishsAngler) {
-  RecordFish claim;
-  claim.weighedAtOnce = true;
-  HeavyFish claimed = fish("f1", "Karp", 9.8, "angler-1");
-  claimed.record = claim;
-  open(recordWithFish({claimed}));
+  open(recordWithFish({claimedFish()}));
   PdfButton* certificate = row(0).detail->certificate;
   EXPECT_EQ(certificate->title(), u"Vaaldam 2025 - Record catch certification - Gauteng A angler"_s);
   services.host.dialogAnswer = u"/home/official/certificate.pdf"_s;

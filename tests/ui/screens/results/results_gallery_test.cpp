@@ -1,5 +1,6 @@
 // The results tab's three views and its two panels over a field of 60 teams, in both themes and
-// languages at both window sizes, written to the build folder (gallery/) to be looked at.
+// languages at both window sizes (the heavy fish, one of them a mistyped 1e9 kg), written to
+// the build folder (gallery/) to be looked at.
 #include "ui/screens/results/results_tab.h"
 
 #include "core/championships/medals.h"
@@ -47,7 +48,12 @@ TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
       }
 
       auto* heavyFish = new HeavyFishPanel(*services, {});
-      heavyFish->showRecord(record, false);
+      auto withTypo = std::make_shared<CompetitionRecord>(*record);
+      HeavyFish typo = withTypo->competition.heavyFish->front();
+      typo.id = "fish-typo";
+      typo.weightKg = 1e9;
+      withTypo->competition.heavyFish->push_back(typo);
+      heavyFish->showRecord(withTypo, false);
       test::TabPage fishPage(heavyFish, true);
       test::lookAtEverySize(fishPage, QStringLiteral("heavy-fish-panel") + suffix);
 

@@ -86,6 +86,43 @@ protected:
     return {};
   }
 
+  // Each editor is shown in the window and fed back every change it hands on, as its caller does;
+  // the value lives in the test.
+  HandicapTableEditor* handicapTable(HandicapTable& table) {
+    auto* editor = add(new HandicapTableEditor(&language, &window));
+    QObject::connect(editor, &HandicapTableEditor::tableEdited, [editor, &table](const HandicapTable& changed) {
+      table = changed;
+      editor->setTable(table, {});
+    });
+    editor->setTable(table, {});
+    return editor;
+  }
+  SpeciesEditor* speciesEditor(RuleSet& rules) {
+    auto* editor = add(new SpeciesEditor(&language, &window));
+    QObject::connect(editor, &SpeciesEditor::catchEdited, [editor, &rules](const CatchRules& changed) {
+      rules.catchRules = changed;
+      editor->setRules(rules, {});
+    });
+    editor->setRules(rules, {});
+    return editor;
+  }
+  TieBreakerList* tieBreakerList(const QStringList& options, QStringList& values) {
+    auto* list = add(new TieBreakerList(&language, options, &window));
+    QObject::connect(list, &TieBreakerList::valuesEdited, [list, &values](const QStringList& changed) {
+      values = changed;
+      list->setValues(values);
+    });
+    list->setValues(values);
+    return list;
+  }
+
+  template <class W>
+  W* add(W* widget) {
+    layout->addWidget(widget);
+    widget->show();
+    return widget;
+  }
+
   MemoryKeyValueStorage storage;
   LanguageProvider language;
   QWidget window;
@@ -117,15 +154,8 @@ TEST_F(RulesFieldsTest, HandicapKeyRenamedThroughAnotherKeyMergesNothing) {
 }
 
 TEST_F(RulesFieldsTest, HandicapPercentStoresFractionAndRowsAddAndDelete) {
-  auto* table = new HandicapTableEditor(&language, &window);
-  layout->addWidget(table);
-  table->show();
   HandicapTable current{{"1", 0}};
-  QObject::connect(table, &HandicapTableEditor::tableEdited, [&](const HandicapTable& changed) {
-    current = changed;
-    table->setTable(current, {});
-  });
-  table->setTable(current, {});
+  auto* table = handicapTable(current);
   auto* percent = table->findChildren<QLineEdit*>()[1];
   retype(percent, QStringLiteral("-9"));
   EXPECT_EQ(current, (HandicapTable{{"1", -0.09}}));
@@ -208,16 +238,9 @@ TEST_F(RulesFieldsTest, ManyDaysOfZonesWrapInsteadOfWideningOrSqueezing) {
 }
 
 TEST_F(RulesFieldsTest, ColumnDeleteDisabledWhileSpeciesUseIt) {
-  auto* editor = new SpeciesEditor(&language, &window);
-  layout->addWidget(editor);
-  editor->show();
   RuleSet rules = builtIn("trevan-bank");
   rules.catchRules.species.resize(2);  // a yellowfish and a largemouth yellowfish
-  QObject::connect(editor, &SpeciesEditor::catchEdited, [&](const CatchRules& changed) {
-    rules.catchRules = changed;
-    editor->setRules(rules, {});
-  });
-  editor->setRules(rules, {});
+  auto* editor = speciesEditor(rules);
   const auto yellowfishDelete = [&] {
     // The first delete button belongs to the first column.
     for (auto* b : editor->findChildren<QPushButton*>())
@@ -241,15 +264,8 @@ TEST_F(RulesFieldsTest, ColumnDeleteDisabledWhileSpeciesUseIt) {
 }
 
 TEST_F(RulesFieldsTest, SpeciesShowInTheLanguageAndStoreAsTypedWithBagLimitZeroAsNone) {
-  auto* editor = new SpeciesEditor(&language, &window);
-  layout->addWidget(editor);
-  editor->show();
   RuleSet rules = builtIn("trevan-bank");
-  QObject::connect(editor, &SpeciesEditor::catchEdited, [&](const CatchRules& changed) {
-    rules.catchRules = changed;
-    editor->setRules(rules, {});
-  });
-  editor->setRules(rules, {});
+  auto* editor = speciesEditor(rules);
   auto edits = editor->findChildren<QLineEdit*>();
   // Columns: name, bag limit, twice; then the species rows.
   EXPECT_EQ(edits[0]->text(), u"Yellowfish"_s);
@@ -265,15 +281,8 @@ TEST_F(RulesFieldsTest, SpeciesShowInTheLanguageAndStoreAsTypedWithBagLimitZeroA
 
 TEST_F(RulesFieldsTest, TieBreakerListMovesDeletesAndAddsOnlyWhatIsMissing) {
   const QStringList options{u"adjustedCatchPoints"_s, u"catchPoints"_s, u"fishCount"_s, u"weight"_s};
-  auto* list = new TieBreakerList(&language, options, &window);
-  layout->addWidget(list);
-  list->show();
   QStringList current{u"adjustedCatchPoints"_s, u"fishCount"_s};
-  QObject::connect(list, &TieBreakerList::valuesEdited, [&](const QStringList& values) {
-    current = values;
-    list->setValues(current);
-  });
-  list->setValues(current);
+  auto* list = tieBreakerList(options, current);
   const auto buttonOf = [&](const QString& text, int nth) {
     int seen = 0;
     for (auto* b : list->findChildren<QPushButton*>())
@@ -292,6 +301,51 @@ TEST_F(RulesFieldsTest, TieBreakerListMovesDeletesAndAddsOnlyWhatIsMissing) {
   EXPECT_TRUE(list->findChild<QComboBox*>()->isHidden());
   QTest::mouseClick(buttonOf(u"×"_s, 3), Qt::LeftButton);
   EXPECT_EQ(current, (QStringList{u"adjustedCatchPoints"_s, u"catchPoints"_s, u"fishCount"_s}));
+}
+
+// Deleting with the keyboard, line after line: the line that moved up takes the focus, and after
+// the last line the control that adds one.
+TEST_F(RulesFieldsTest, TheFocusStaysInTheListWhenALineIsDeleted) {
+  const auto buttons = [](QWidget* parent, const QString& text) {
+    QList<QPushButton*> found;
+    for (auto* b : parent->findChildren<QPushButton*>())
+      if (b->isVisibleTo(parent) && (b->text() == text || (text.startsWith(u'+') && b->text().startsWith(u'+'))))
+        found << b;
+    return found;
+  };
+  const auto press = [](QPushButton* button) {
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+  };
+
+  HandicapTable handicaps{{"1", 0}, {"2", -0.05}};
+  auto* table = handicapTable(handicaps);
+  press(buttons(table, u"×"_s)[0]);
+  EXPECT_EQ(QApplication::focusWidget(), buttons(table, u"×"_s).value(0));
+  press(buttons(table, u"×"_s)[0]);
+  EXPECT_TRUE(handicaps.empty());
+  EXPECT_EQ(QApplication::focusWidget(), buttons(table, u"+"_s).value(0));
+
+  RuleSet rules = builtIn("trevan-bank");
+  rules.catchRules.species.resize(2);
+  auto* species = speciesEditor(rules);
+  const int firstSpecies = int(rules.catchRules.groups.size());  // the columns' delete buttons come first
+  press(buttons(species, u"×"_s)[firstSpecies]);
+  EXPECT_EQ(QApplication::focusWidget(), buttons(species, u"×"_s).value(firstSpecies));
+  press(buttons(species, u"×"_s)[firstSpecies]);
+  EXPECT_TRUE(rules.catchRules.species.empty());
+  EXPECT_EQ(QApplication::focusWidget(), buttons(species, u"+"_s).value(1)) << "the species' add button";
+
+  QStringList values{u"catchPoints"_s, u"fishCount"_s};
+  auto* list = tieBreakerList({u"catchPoints"_s, u"fishCount"_s, u"weight"_s}, values);
+  press(buttons(list, u"↓"_s)[0]);
+  EXPECT_EQ(values, (QStringList{u"fishCount"_s, u"catchPoints"_s}));
+  EXPECT_EQ(QApplication::focusWidget(), buttons(list, u"↑"_s).value(1)) << "the moved line's other arrow";
+  press(buttons(list, u"×"_s)[0]);
+  EXPECT_EQ(QApplication::focusWidget(), buttons(list, u"×"_s).value(0));
+  press(buttons(list, u"×"_s)[0]);
+  EXPECT_TRUE(values.isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), list->findChild<QComboBox*>());
 }
 
 TEST_F(RulesFieldsTest, CalculatorAppliesTheHelperDeduction) {

@@ -166,14 +166,22 @@ TEST_F(RulesTabTest, SavingABuiltInSetMakesACopyThatTheCompetitionTakes) {
   EXPECT_EQ(sets[0].name, "Renamed");
 }
 
-TEST_F(RulesTabTest, AViewerStillKeepsALibraryCopyButTheRulesStayAsTheyAre) {
+// Import and reset would be dropped for a viewer (and an import then reported as done): neither
+// is offered. The library copy is the viewer's own.
+TEST_F(RulesTabTest, AViewerStillKeepsALibraryCopyButIsOfferedNoChangeOfTheRules) {
   host.readOnly = true;
   host.show();
   press(tab->saveToLibraryButton());
   ASSERT_EQ(library().size(), 1u);
   EXPECT_EQ(host.record.rules, bankRules());
+  EXPECT_FALSE(tab->importButton()->isEnabled());
+  EXPECT_TRUE(tab->resetButton()->isVisible());
+  EXPECT_FALSE(tab->resetButton()->isEnabled());
+  QTest::mouseClick(tab->importButton(), Qt::LeftButton);
   QTest::mouseClick(tab->resetButton(), Qt::LeftButton);
+  EXPECT_TRUE(services.confirmer->asked.empty());
   EXPECT_EQ(host.changes, 0);
+  EXPECT_TRUE(tab->exportButton()->isEnabled());
 }
 
 TEST_F(RulesTabTest, ResetPutsBackTheTemplateAfterTheDangerQuestion) {

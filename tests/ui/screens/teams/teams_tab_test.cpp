@@ -3,6 +3,7 @@
 #include "ui/screens/teams/teams_tab.h"
 
 #include "core/model/built_in_rule_sets.h"
+#include "support/ui/input_events.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
 #include "ui/screens/teams/angler_cells.h"
@@ -264,6 +265,36 @@ TEST_F(TeamsTabTest, DeletingATeamAsksFirstAndTakesItsAnglers) {
   QApplication::processEvents();
 }
 
+TEST_F(TeamsTabTest, TheFocusStaysOnTheLineOfARemovedAngler) {
+  harness.confirmer->nextAnswer = true;
+  press(cells("a1")->removeButton());
+  ASSERT_EQ(angler("a1"), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), cells("a2")->removeButton()) << "Koos moved up";
+  // Zone C's line is empty now: its add link, the fourth (after A's and B's two).
+  press(cells("c1")->removeButton());
+  ASSERT_EQ(angler("c1"), nullptr);
+  ASSERT_GE(card()->addButtons().size(), 4);
+  EXPECT_EQ(QApplication::focusWidget(), card()->addButtons().at(3));
+  press(cells("r1")->removeButton());
+  ASSERT_EQ(angler("r1"), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), card()->addButtons().back());
+  EXPECT_EQ(card()->addButtons().back()->text(), u"+ Add reserve"_s);
+}
+
+TEST_F(TeamsTabTest, TheFocusGoesToTheNextTeamWhenOneIsDeleted) {
+  type(tab->newTeamField(), u"Vaal"_s);
+  QTest::keyClick(tab->newTeamField(), Qt::Key_Return);
+  ASSERT_EQ(competition().teams.size(), 2u);
+  harness.confirmer->nextAnswer = true;
+  press(card()->deleteButton());
+  ASSERT_EQ(competition().teams.size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), tab->teamCards().front()->deleteButton());
+  press(tab->teamCards().front()->deleteButton());
+  ASSERT_TRUE(competition().teams.empty());
+  EXPECT_EQ(QApplication::focusWidget(), tab->newTeamField());
+  QApplication::processEvents();
+}
+
 TEST_F(TeamsTabTest, EligibilityWarningFollowsTheAnglersSex) {
   ValueCombo* sex = cells("a1")->sexChoice();
   EXPECT_TRUE(tab->warningTexts().isEmpty());
@@ -308,6 +339,18 @@ TEST_F(TeamsTabTest, TheLevelTakesEffectWhenTypingIsDone) {
   QTest::keyClick(level, Qt::Key_Tab);
   EXPECT_FALSE(competition().level.has_value());
   EXPECT_TRUE(tab->warningTexts().isEmpty());
+}
+
+// What is stored is the suggestion picked from the list, not the letters typed before it.
+TEST_F(TeamsTabTest, SuggestionsPickedFromTheListAreStored) {
+  ASSERT_TRUE(test::chooseSuggestion(cells("a1")->loanField(), u"Vry"_s, u"Vrystaat"_s));
+  EXPECT_EQ(angler("a1")->loanFrom, std::optional<std::string>("Vrystaat"));
+  ASSERT_TRUE(test::chooseSuggestion(tab->levelField(), u"Prem"_s, u"Premier"_s));
+  EXPECT_EQ(competition().level, std::optional<std::string>("Premier"));
+  type(cells("a1")->nameField(), u"Pieter"_s);  // the next edit keeps both
+  EXPECT_EQ(angler("a1")->loanFrom, std::optional<std::string>("Vrystaat"));
+  EXPECT_EQ(cells("a1")->loanField()->text(), u"Vrystaat"_s);
+  EXPECT_EQ(competition().level, std::optional<std::string>("Premier"));
 }
 
 TEST_F(TeamsTabTest, CellsStoreTheirValues) {

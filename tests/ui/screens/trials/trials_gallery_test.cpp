@@ -1,13 +1,14 @@
-// The trials tab with 57 trialists, drawn and partly marked, in both themes and languages at both
-// window sizes, written to the build folder (gallery/) to be looked at.
+// The trials tab with 57 trialists, drawn and partly marked (some marks beyond their fields'
+// bounds), in both themes and languages at both window sizes, written to the build folder
+// (gallery/) to be looked at.
 #include "ui/screens/trials/trials_tab.h"
 
 #include "core/championships/trials.h"
 #include "support/fixed_random.h"
-#include "support/scoring_fixtures.h"
 #include "support/ui/screen_pictures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
+#include "support/ui/trials_records.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
@@ -15,33 +16,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvora {
 namespace {
 
 CompetitionRecord drawnTrials() {
-  CompetitionRecord record;
-  record.id = "trials-gallery";
-  record.name = "Nasionale keuringsproewe 2025";
-  record.rules = test::bankRules();
-  Competition& c = record.competition;
-  c.name = record.name;
-  c.level = "Selection trials";
-  c.section = "seniors";
-  c.division = "A";
-  c.dates = "2025-03-14 to 2025-03-15";
   const char* const first[] = {"Johannes", "Anna-Marie", "Sipho", "Karin", "Willem", "Lindiwe", "Gert", "Pieter"};
   const char* const last[] = {"van der Merwe", "Botha", "Dlamini", "du Plessis", "Pretorius", "Nkosi", "Coetzee"};
   const char* const colours[] = {"protea", "norvak", "trevan"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 57; ++i) names.push_back(std::string(first[i % 8]) + " " + last[i % 7]);
+  CompetitionRecord record = test::trialsRecord(names);
+  record.id = "trials-gallery";
+  record.name = "Nasionale keuringsproewe 2025";
+  Competition& c = record.competition;
+  c.name = record.name;
   for (int i = 0; i < 57; ++i) {
-    Angler angler;
-    angler.id = "t" + std::to_string(i + 1);
-    angler.name = std::string(first[i % 8]) + " " + last[i % 7];
-    angler.teamId = nullptr;
+    Angler& angler = c.anglers[static_cast<std::size_t>(i)];
     angler.affiliationNo = 100200 + i;
     angler.trial.emplace();
     if (i % 4 != 3) angler.trial->colours = std::string(colours[i % 3]);
-    c.anglers.push_back(angler);
   }
   c = drawTrials(c, test::FixedRandom::lcg(7).source());
   for (int i = 0; i < 57; i += 2) {
@@ -51,6 +46,12 @@ CompetitionRecord drawnTrials() {
     trial.selectors = 14.5 + (i % 6);
     if (i % 5 == 0) trial.tarnby = 62.5;
   }
+  // Marks typed beyond their fields' bounds: stored as typed, and marked.
+  AnglerTrial& beyond = *c.anglers[1].trial;
+  beyond.places = SessionNumbers{0, 3, std::nullopt, std::nullopt};
+  beyond.of = SessionNumbers{14, 14, std::nullopt, std::nullopt};
+  beyond.tarnby = 150;
+  beyond.selectors = 25;
   return record;
 }
 

@@ -8,6 +8,7 @@
 #include "support/scoring_fixtures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
+#include "support/ui/trials_records.h"
 #include "ui/screens/trials/trials_table.h"
 #include "ui/widgets/number_input.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,28 +29,9 @@
 namespace kelvora {
 namespace {
 
-Angler trialist(const std::string& id, const std::string& name) {
-  Angler angler;
-  angler.id = id;
-  angler.name = name;
-  angler.teamId = nullptr;
-  return angler;
-}
-
 CompetitionRecord trialsRecord(int trialists) {
-  CompetitionRecord record;
-  record.id = "trials-1";
-  record.name = "Keuringsproewe";
-  record.rules = test::bankRules();
-  Competition& c = record.competition;
-  c.name = record.name;
-  c.level = "Selection trials";
-  c.section = "seniors";
-  c.division = "A";
-  c.dates = "2025-03-14 to 2025-03-15";
-  const char* const names[] = {"Anna", "Ben", "Carla", "Dawid", "Elsa", "Frik"};
-  for (int i = 0; i < trialists; ++i) c.anglers.push_back(trialist("t" + std::to_string(i + 1), names[i]));
-  return record;
+  const std::vector<std::string> names{"Anna", "Ben", "Carla", "Dawid", "Elsa", "Frik"};
+  return test::trialsRecord({names.begin(), names.begin() + trialists});
 }
 
 class TrialsTabTest : public ::testing::Test {
@@ -114,6 +97,21 @@ TEST_F(TrialsTabTest, FourTrialistsDrawAtOnceAndTheSecondDrawAsks) {
   EXPECT_EQ(host.changes, changes + 1);
 }
 
+TEST_F(TrialsTabTest, TheFocusStaysInTheTableWhenATrialistIsRemoved) {
+  TrialsTable* table = tab->table();
+  const std::vector<std::string> before = table->shownOrder();
+  QWidget* remove = table->field(before[0], QStringLiteral("remove"));
+  remove->setFocus();
+  QTest::keyClick(remove, Qt::Key_Space);
+  ASSERT_EQ(host.record.competition.anglers.size(), 2u);
+  EXPECT_EQ(QApplication::focusWidget(), table->field(before[1], QStringLiteral("remove"))) << "the line moved up";
+  remove = table->field(before[2], QStringLiteral("remove"));
+  remove->setFocus();
+  QTest::keyClick(remove, Qt::Key_Space);
+  ASSERT_EQ(host.record.competition.anglers.size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), tab->nameField()) << "no line below: where a trialist is added";
+}
+
 class DrawnTrialsTest : public TrialsTabTest {
 protected:
   DrawnTrialsTest() : TrialsTabTest(4) { click(tab->drawButton()); }
@@ -156,6 +154,43 @@ TEST_F(DrawnTrialsTest, PlacesGiveTheTotalsWithTheRankingShare) {
   tarnby->selectAll();
   QTest::keyClick(tarnby, Qt::Key_Backspace);
   EXPECT_TRUE(angler("t3").trial->tarnby.isNull());
+}
+
+TEST_F(DrawnTrialsTest, FieldsOfferTheirBoundsAndStepsAndMarkAValueBeyondThem) {
+  const struct Case {
+    const char* field;
+    const char* typed;
+    int steps;  // Up presses, or Down for a negative number
+    double stored;
+    const char* tip;  // the over-limit tip, empty for none
+  } cases[] = {
+      {"place0", "", 1, 1, ""},  // from nothing, the first step lands on the lowest place
+      {"place1", "3", -5, 1, ""},
+      {"of0", "0", 0, 0, "Below the minimum (1)"},  // typed: stored as it stands, and marked
+      {"tarnby", "99.98", 3, 100, ""},
+      {"tarnby", "150", 0, 150, "Above the maximum (100)"},
+      {"selectors", "19.5", 1, 19.6, ""},
+      {"selectors", "25", 0, 25, "Above the maximum (20)"},
+  };
+  const auto stored = [this](const QString& field) -> std::optional<double> {
+    const AnglerTrial& trial = *angler("t1").trial;
+    if (field == QStringLiteral("tarnby")) return trial.tarnby.get();
+    if (field == QStringLiteral("selectors")) return trial.selectors.get();
+    const auto& list = field.startsWith(QStringLiteral("place")) ? trial.places : trial.of;
+    return list ? (*list)[std::size_t(field.back().digitValue())] : std::nullopt;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    const QString name = QString::fromLatin1(c.field);
+    auto* field = static_cast<NumberField*>(tab->table()->field("t1", name));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    for (int i = 0; i < std::abs(c.steps); ++i) QTest::keyClick(field, c.steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(stored(name), std::optional<double>(c.stored));
+    EXPECT_EQ(field->property("overLimit").toBool(), *c.tip != 0);
+    EXPECT_EQ(field->toolTip(), QString::fromLatin1(c.tip));
+  }
 }
 
 TEST_F(DrawnTrialsTest, RowsFollowTheTotalsOnlyWhenTheFocusLeavesTheTable) {
