@@ -196,8 +196,8 @@ void ConfirmDialog::showEvent(QShowEvent* event) {
 bool ConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
     fitToWindow();
-    // Nothing behind a modal question changes but by the window's being resized; its picture is
-    // taken once the window has laid itself out again.
+    // Behind a modal question only a resize changes the window much (a status text may change
+    // meanwhile and shows once answered); the picture is taken again once it is laid out.
     if (event->type() == QEvent::Resize && isVisible())
       QMetaObject::invokeMethod(this, &ConfirmDialog::takeBackdrop, Qt::QueuedConnection);
   }
