@@ -49,11 +49,11 @@ const Family kFamilies[] = {
       "recordLengthMm recordGirthMm recordLineMm recordWeighedAtOnce recordLineClass "
       "recordOfficial recordOfficialSignature recordAnglerSignature recordNote line_light "
       "line_medium line_heavy line_open "},
-    {"Selection trials", 29,
+    {"Selection trials", 31,
       "trials trialsNeedSection trialistName addTrialist trialSession trialSessionTitle "
       "trialOf rankingShort trialRankingTitle trialNoRanking tarnby tarnbyTitle trialsMark "
-      "selectors selectorsTitle selectorsLow trialsNote trialColours colours_protea "
-      "colours_norvak colours_trevan trialsDraw trialsRedraw trialsConfirmRedraw "
+      "selectors selectorsTitle selectorsLow belowMinimum aboveMaximum trialsNote trialColours "
+      "colours_protea colours_norvak colours_trevan trialsDraw trialsRedraw trialsConfirmRedraw "
       "trialsDrawPdf trialsScoreCards trialZonePeg trialsDrawNote trialsScoreNote "},
     {"Championship entry", 9,
       "province championships loanFrom loanFromTitle issueTeamCount issueProvinceCount "
