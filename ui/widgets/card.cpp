@@ -15,6 +15,12 @@ TableScroll::TableScroll(QWidget* parent) : QScrollArea(parent) {
   setFrameShape(QFrame::NoFrame);
 }
 
+void fillRestOfTab(QScrollArea& area) {
+  constexpr int kLeastHeight = 260;
+  area.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  area.setMinimumHeight(kLeastHeight);
+}
+
 WarningBlock::WarningBlock(const QString& text, QWidget* parent)
     : QFrame(parent), m_label(new QLabel(text, this)) {
   m_label->setTextFormat(Qt::PlainText);

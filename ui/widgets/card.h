@@ -28,6 +28,10 @@ public:
   explicit TableScroll(QWidget* parent = nullptr);
 };
 
+// Makes a tab's own scroll area take the rest of the window's height, whatever its contents
+// would ask, so that its scroll bars stay in sight; it keeps room for a few rows.
+void fillRestOfTab(QScrollArea& area);
+
 // A warning in the warning colours; the text is shown as plain text.
 class WarningBlock : public QFrame {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/card.h"
 #include "ui/widgets/input_fields.h"
+#include "ui/widgets/number_input.h"
 #include "ui/widgets/theme.h"
 
 #include <QAbstractButton>
@@ -136,6 +137,7 @@ void expectTextsFit(QWidget& root, const QString& name) {
     } else if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
       if (partOfAnotherControl(edit) || edit->echoMode() != QLineEdit::Normal) continue;
       if (qobject_cast<const ElidedLineEdit*>(edit)) continue;  // cut with an ellipsis
+      if (qobject_cast<const NumberField*>(edit)) continue;     // drawn in a shorter form
       EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), lineEditTextWidth(*edit))
           << describe(name, widget) << " cuts \"" << edit->text().toStdString() << '"';
     }

@@ -39,9 +39,6 @@ QString dash() { return QStringLiteral("–"); }
 
 const char* const kDivisions[] = {"A", "B", "C", "D"};
 
-// The table keeps room for a few rows however little of the window is left for it.
-constexpr int kLeastTableHeight = 260;
-
 QLabel* plainLabel() { return grid::plainLabel(); }
 
 }  // namespace
@@ -128,8 +125,7 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
   // in sight: at 1024 pixels its last columns lie beyond the right edge.
   auto* scroll = new TableScroll;
   scroll->setWidget(content);
-  scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-  scroll->setMinimumHeight(kLeastTableHeight);
+  fillRestOfTab(*scroll);
   layout->addWidget(scroll, 1);
 
   connect(m_section, &ValueCombo::valueChosen, this, [this](const QString& value) {

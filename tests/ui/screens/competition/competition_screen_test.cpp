@@ -352,7 +352,7 @@ TEST_P(CompetitionScreenSaving, ACompetitionOnlyOnTheServerShowsDownloadingAndTh
 }
 
 // Each tab is as tall as itself, not as the tallest tab shown before, and opens at its top or
-// where the user left that same tab.
+// where the user left that same tab; a tab with its own scroll area fills the window.
 TEST_F(CompetitionScreenTest, ATabOpensAtItsTopOrWhereItWasLeft) {
   logIn("sam");
   store(laidOut());
@@ -382,6 +382,11 @@ TEST_F(CompetitionScreenTest, ATabOpensAtItsTopOrWhereItWasLeft) {
   EXPECT_TRUE(endsWithTab(TabId::draw));
   show(TabId::rules);
   EXPECT_EQ(bar->value(), rulesLeftAt);
+  // A tab that scrolls its own cards takes the rest of the window's height, not a sliver of it.
+  show(TabId::scoreCards);
+  const QWidget* cards = screen->tabWidget(TabId::scoreCards);
+  const QWidget* viewport = screen->page()->viewport();
+  EXPECT_GE(cards->mapTo(viewport, QPoint(0, cards->height())).y(), viewport->height() - 16);
 }
 
 TEST_F(CompetitionScreenTest, ALanguageSwitchRelabelsTheOpenScreen) {
