@@ -10,6 +10,7 @@
 #include "support/fake_host.h"
 #include "support/manual_clock.h"
 
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,10 +43,33 @@ TEST_F(MainWindowTest, OpensWithConfiguredTitleAndSizes) {
 
   EXPECT_EQ(window.objectName(), QStringLiteral("main"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Kelvora"));
-  EXPECT_EQ(window.size(), QSize(1280, 800));
+  EXPECT_EQ(config.mainWindow.startSize, QSize(1280, 800));
+  EXPECT_EQ(window.size(), fittedStartSize(config.mainWindow.startSize, config.mainWindow.minimumSize,
+                                           window.screen()->availableSize()));
 
   window.resize(600, 400);
   EXPECT_EQ(window.size(), QSize(1024, 700));
+}
+
+// The window opens at the configured size where the screen has room, else at the screen's
+// available area, but never below the minimum.
+TEST(WindowStartSize, FitsTheScreensAvailableArea) {
+  const QSize configured(1280, 800);
+  const QSize minimum(1024, 700);
+  const struct {
+    QSize available;
+    QSize expected;
+  } cases[] = {
+      {QSize(1920, 1040), QSize(1280, 800)},  // room to spare
+      {QSize(1366, 728), QSize(1280, 728)},   // the small laptop under its panel
+      {QSize(1280, 800), QSize(1280, 800)},   // just fits
+      {QSize(1024, 690), QSize(1024, 700)},   // smaller than the minimum: the minimum
+      {QSize(), QSize(1280, 800)},            // no screen known
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fittedStartSize(configured, minimum, c.available), c.expected)
+        << c.available.width() << "x" << c.available.height();
+  }
 }
 
 TEST_F(MainWindowTest, ClosingWithAWaitingEditSavesItFirst) {

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kSyncButtonLeft = 12;
 constexpr int kSyncButtonBottom = 10;
+constexpr int kFooterTop = 6;
 
 QString cssColour(const QColor& colour) {
   return colour.name(QColor::HexRgb);
@@ -50,6 +51,7 @@ QPushButton#brand:focus { border: none; text-decoration: underline; padding: 0; 
 QPushButton#homeButton { border-radius: 6px; padding: 4px 10px; }
 QPushButton#homeButton[active="true"] { background: @accentSoft; }
 QScrollArea#mainArea { background: transparent; border: none; }
+QFrame#footer { background: @bg; border: none; border-top: 1px solid @border; }
 QPushButton#syncState { background: @card; color: @muted; border: 1px solid @border;
   border-radius: 13px; padding: 4px 12px; font-size: 13px; font-weight: 400; min-height: 0; }
 QPushButton#syncState:hover { color: @text; }
@@ -60,7 +62,7 @@ QPushButton#syncState:disabled { color: @faint; }
   const std::pair<const char*, QColor> names[] = {
       {"@accentSoft", c.accentSoft}, {"@accent", c.accent}, {"@card", c.card},
       {"@border", c.border},         {"@muted", c.muted},   {"@text", c.text},
-      {"@danger", c.danger},         {"@faint", blend(c.muted, c.card, 0.5)},
+      {"@danger", c.danger},         {"@faint", blend(c.muted, c.card, 0.5)}, {"@bg", c.bg},
   };
   for (const auto& [name, colour] : names) sheet.replace(QLatin1String(name), cssColour(colour));
   return sheet;
@@ -89,8 +91,15 @@ AppFrame::AppFrame(AppServices& services, QWidget* parent)
   m_mainArea->setWidget(content);
   column->addWidget(m_mainArea, 1);
 
-  m_syncButton = new SyncStatusButton(services, this);
-  m_syncButton->installEventFilter(this);
+  // The sync button has a line of its own under the page, so it never lies over what scrolls.
+  m_footer = new QFrame(this);
+  m_footer->setObjectName(QStringLiteral("footer"));
+  auto* footer = new QHBoxLayout(m_footer);
+  footer->setContentsMargins(kSyncButtonLeft, kFooterTop, kSyncButtonLeft, kSyncButtonBottom);
+  m_syncButton = new SyncStatusButton(services, m_footer);
+  footer->addWidget(m_syncButton);
+  footer->addStretch(1);
+  column->addWidget(m_footer);
 
   connect(&services.session(), &SessionState::sessionChanged, this, &AppFrame::render);
   connect(&services, &AppServices::ready, this, &AppFrame::render);
@@ -173,6 +182,10 @@ QPushButton* AppFrame::navButton(AppView::Kind kind) const {
   return m_home;
 }
 
+QWidget* AppFrame::mainArea() const {
+  return m_mainArea;
+}
+
 LoginScreen* AppFrame::loginScreen() const {
   return qobject_cast<LoginScreen*>(m_screen.data());
 }
@@ -196,7 +209,7 @@ void AppFrame::renderBar() {
   for (QPushButton* nav : {m_ruleSets, m_settings, m_help}) nav->setVisible(m_loggedIn);
   m_themeSwitch->setVisible(ready && !m_loggedIn);
   m_languageSwitch->setVisible(ready && !m_loggedIn);
-  m_syncButton->setVisible(m_loggedIn);
+  m_footer->setVisible(m_loggedIn);
 
   const QString competitions = t(TextKey::competitions);
   m_home->setText(QStringLiteral("⌂ ") + competitions);
@@ -212,10 +225,6 @@ void AppFrame::renderBar() {
   m_themeSwitch->setText(m_services.theme().theme() == Theme::dark ? t(TextKey::themeLight)
                                                                    : t(TextKey::themeDark));
   m_languageSwitch->setText(t(TextKey::otherLang));
-  if (m_loggedIn) {
-    m_syncButton->raise();
-    placeSyncButton();
-  }
 }
 
 void AppFrame::renderMain() {
@@ -260,20 +269,6 @@ QWidget* AppFrame::makeScreen() {
       return makeHelpPage(m_services, parent);
   }
   return makeCompetitionsList(m_services, {}, parent);
-}
-
-void AppFrame::placeSyncButton() {
-  m_syncButton->move(kSyncButtonLeft, height() - kSyncButtonBottom - m_syncButton->height());
-}
-
-void AppFrame::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeSyncButton();
-}
-
-bool AppFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_syncButton && event->type() == QEvent::Resize) placeSyncButton();
-  return QWidget::eventFilter(watched, event);
 }
 
 void AppFrame::changeEvent(QEvent* event) {

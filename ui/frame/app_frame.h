@@ -1,6 +1,7 @@
 // What the user sees around every screen: the app bar, the update banner, the notice of a login
 // that cannot be kept, the main area (the login screen while nobody is logged in, else the screen
-// of the current view) and, while a user is logged in, the sync button over the bottom left.
+// of the current view) and, while a user is logged in, the sync button on a footer line at the
+// bottom left.
 #pragma once
 
 #include "ui/widgets/theme.h"
@@ -53,6 +54,7 @@ class AppFrame : public QWidget {
   QWidget* updateBanner() const { return m_updateBanner; }
   LoginNotice* loginNotice() const { return m_loginNotice; }
   SyncStatusButton* syncButton() const { return m_syncButton; }
+  QWidget* mainArea() const;
   AccountBadge* accountBadge() const { return m_badge; }
   QPushButton* brandButton() const { return m_brand; }
   QPushButton* homeButton() const { return m_home; }
@@ -61,9 +63,7 @@ class AppFrame : public QWidget {
   QPushButton* languageSwitch() const { return m_languageSwitch; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* buildAppBar();
@@ -72,7 +72,6 @@ class AppFrame : public QWidget {
   void renderBar();
   void renderMain();
   QWidget* makeScreen();
-  void placeSyncButton();
   void restyle();
 
   AppServices& m_services;
@@ -97,6 +96,7 @@ class AppFrame : public QWidget {
   QScrollArea* m_mainArea = nullptr;
   QVBoxLayout* m_mainLayout = nullptr;
   QPointer<QWidget> m_screen;
+  QWidget* m_footer = nullptr;
   SyncStatusButton* m_syncButton = nullptr;
 };
 

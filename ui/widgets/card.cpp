@@ -10,6 +10,17 @@ Card::Card(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this)) {
   m_body->setSpacing(10);
 }
 
+TableScroll::TableScroll(QWidget* parent) : QScrollArea(parent) {
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+}
+
+void fillRestOfTab(QScrollArea& area) {
+  constexpr int kLeastHeight = 260;
+  area.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  area.setMinimumHeight(kLeastHeight);
+}
+
 WarningBlock::WarningBlock(const QString& text, QWidget* parent)
     : QFrame(parent), m_label(new QLabel(text, this)) {
   m_label->setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QScrollArea>
 
 class QLabel;
 class QVBoxLayout;
@@ -18,6 +19,18 @@ public:
 private:
   QVBoxLayout* m_body;
 };
+
+// A table's own scroll area on a page: a table too wide for the window scrolls sideways inside
+// it, while the page around it never does.
+class TableScroll : public QScrollArea {
+  Q_OBJECT
+public:
+  explicit TableScroll(QWidget* parent = nullptr);
+};
+
+// Makes a tab's own scroll area take the rest of the window's height, whatever its contents
+// would ask, so that its scroll bars stay in sight; it keeps room for a few rows.
+void fillRestOfTab(QScrollArea& area);
 
 // A warning in the warning colours; the text is shown as plain text.
 class WarningBlock : public QFrame {

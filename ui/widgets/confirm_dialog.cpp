@@ -47,7 +47,8 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, Translate t, std::function<
       m_card(new QFrame(this)),
       m_cancel(new QPushButton(t(TextKey::cancel), m_card)),
       m_confirm(new QPushButton(m_options.confirmLabel, m_card)) {
-  setAttribute(Qt::WA_TranslucentBackground);
+  // Opaque: a translucent window turns black where no compositor blends it. The dimmed window is
+  // painted from a picture of it instead.
   setModal(true);
   setWindowTitle(m_options.title);
   m_card->setObjectName(QStringLiteral("confirmCard"));
@@ -174,11 +175,20 @@ void ConfirmDialog::keyPressEvent(QKeyEvent* event) {
 
 void ConfirmDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.fillRect(rect(), appliedColours().bg);
+  if (!m_backdrop.isNull()) painter.drawPixmap(rect(), m_backdrop);
   painter.fillRect(rect(), appliedColours().dim);
+}
+
+void ConfirmDialog::takeBackdrop() {
+  if (!m_window) return;
+  m_backdrop = m_window->grab();
+  update();
 }
 
 void ConfirmDialog::showEvent(QShowEvent* event) {
   fitToWindow();
+  takeBackdrop();
   QDialog::showEvent(event);
   focusFirst();
 }
@@ -186,6 +196,10 @@ void ConfirmDialog::showEvent(QShowEvent* event) {
 bool ConfirmDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
     fitToWindow();
+    // Behind a modal question only a resize changes the window much (a status text may change
+    // meanwhile and shows once answered); the picture is taken again once it is laid out.
+    if (event->type() == QEvent::Resize && isVisible())
+      QMetaObject::invokeMethod(this, &ConfirmDialog::takeBackdrop, Qt::QueuedConnection);
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "ui/texts/translate.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -30,7 +31,7 @@ struct ConfirmOptions {
 // blanks equals the word exactly (letter case counts).
 bool typedWordMatches(const std::optional<QString>& word, const QString& typed);
 
-// Dims the window it belongs to and asks. Open it with open(); it answers exactly once, by
+// Covers the window it belongs to with a dimmed picture of it and asks. Open it with open(); it answers exactly once, by
 // running onConfirm or onCancel, then closes and deletes itself. Enter confirms while confirming
 // is allowed (a focused cancel button takes Enter as cancel), Escape cancels, clicks outside the
 // card do nothing.
@@ -65,12 +66,14 @@ private:
   void answer(bool confirmed);
   void updateConfirmEnabled();
   void fitToWindow();
+  void takeBackdrop();
   void focusFirst();
 
   ConfirmOptions m_options;
   std::function<void()> m_onConfirm;
   std::function<void()> m_onCancel;
   QPointer<QWidget> m_window;
+  QPixmap m_backdrop;  // the window as it was when asked
   QFrame* m_card;
   QLineEdit* m_word = nullptr;
   QPushButton* m_cancel;

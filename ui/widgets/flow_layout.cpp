@@ -117,12 +117,14 @@ int CardColumnsLayout::arrange(const QRect& rect, bool apply) const {
   int y = area.y();
   int column = 0;
   int rowHeight = 0;
-  QList<QLayoutItem*> row;
+  QList<std::pair<QLayoutItem*, int>> row;
   const auto finishRow = [&] {
-    // Every card of a row as tall as the tallest, as a grid row is.
+    // Each card keeps its own height at the top of its row: stretched to a taller neighbour, a
+    // card shows a blank below its content.
     if (apply) {
       for (int i = 0; i < row.size(); ++i) {
-        row[i]->setGeometry(QRect(area.x() + i * (cardWidth + spacing()), y, cardWidth, rowHeight));
+        row[i].first->setGeometry(
+            QRect(area.x() + i * (cardWidth + spacing()), y, cardWidth, row[i].second));
       }
     }
     y += rowHeight + spacing();
@@ -132,8 +134,9 @@ int CardColumnsLayout::arrange(const QRect& rect, bool apply) const {
   };
   for (QLayoutItem* item : items()) {
     if (item->isEmpty()) continue;
-    row.append(item);
-    rowHeight = std::max(rowHeight, itemHeight(item, cardWidth));
+    const int height = itemHeight(item, cardWidth);
+    row.append({item, height});
+    rowHeight = std::max(rowHeight, height);
     if (++column == columns) finishRow();
   }
   if (!row.isEmpty()) finishRow();

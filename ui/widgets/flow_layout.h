@@ -43,7 +43,8 @@ protected:
 };
 
 // Cards in as many equal columns as fit at the minimum card width, filling the whole width; one
-// column, as wide as the space, when even one does not fit. Cards are 14 px apart.
+// column, as wide as the space, when even one does not fit. Cards are 14 px apart, each as tall
+// as its content, at the top of its row.
 class CardColumnsLayout : public ArrangingLayout {
 public:
   // Minimum card widths of the screens.

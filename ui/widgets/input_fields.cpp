@@ -7,18 +7,41 @@
 #include <QCalendarWidget>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace kelvora {
 
 namespace {
+
+// A drop-down's box with the style's chevron in its arrow area, instead of the bevelled button
+// the style sheet draws there (a dark bar at the right edge).
+void drawComboBox(QStylePainter& painter, const QWidget& widget, QStyleOptionComboBox option) {
+  const bool arrow = option.subControls & QStyle::SC_ComboBoxArrow;
+  option.subControls &= ~QStyle::SC_ComboBoxArrow;
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (!arrow) return;
+  QStyleOption mark;
+  mark.initFrom(&widget);
+  mark.state = option.state;
+  const QRect area = widget.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &widget);
+  mark.rect = QRect(0, 0, 12, 12);
+  mark.rect.moveCenter(area.center());
+  painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, mark);
+}
+
 // The value an empty date field holds: before any date a user types.
 const QDate kNoDate(1753, 1, 1);
 const auto kIsoFormat = QStringLiteral("yyyy-MM-dd");
@@ -147,6 +170,23 @@ void DateField::keyPressEvent(QKeyEvent* event) {
   reportTypedDate();
 }
 
+void DateField::paintEvent(QPaintEvent* event) {
+  if (!calendarPopup()) return QDateEdit::paintEvent(event);
+  // As the date field draws itself with a calendar, but with the drop-downs' arrow.
+  QStyleOptionSpinBox spin;
+  initStyleOption(&spin);
+  QStyleOptionComboBox option;
+  option.initFrom(this);
+  option.editable = true;
+  option.frame = spin.frame;
+  option.subControls = spin.subControls | QStyle::SC_ComboBoxArrow;
+  option.activeSubControls = spin.activeSubControls;
+  option.state = spin.state;
+  if (isReadOnly()) option.state &= ~QStyle::State_Enabled;
+  QStylePainter painter(this);
+  drawComboBox(painter, *this, option);
+}
+
 void DateField::mousePressEvent(QMouseEvent* event) {
   // Installed once: the same filter twice is one filter.
   if (calendarPopup()) calendarWidget()->window()->installEventFilter(this);
@@ -175,6 +215,44 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
   return QDateEdit::eventFilter(watched, event);
 }
 
+bool showWholeTextTip(QWidget& widget, QEvent* event, bool elided, const QString& text) {
+  if (event->type() != QEvent::ToolTip || !widget.toolTip().isEmpty() || !elided) return false;
+  QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, &widget);
+  return true;
+}
+
+ElidedLineEdit::ElidedLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+QRect ElidedLineEdit::textArea() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QMargins margins = textMargins();
+  // The field keeps two pixels each side of its text.
+  return style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+      .marginsRemoved(margins)
+      .adjusted(2, 0, -2, 0);
+}
+
+bool ElidedLineEdit::isElided() const {
+  return !hasFocus() && echoMode() == Normal && fontMetrics().horizontalAdvance(text()) > textArea().width();
+}
+
+bool ElidedLineEdit::event(QEvent* event) {
+  return showWholeTextTip(*this, event, isElided(), text()) || QLineEdit::event(event);
+}
+
+void ElidedLineEdit::paintEvent(QPaintEvent* event) {
+  if (!isElided()) return QLineEdit::paintEvent(event);
+  QPainter painter(this);
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+  const QRect area = textArea();
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  painter.drawText(area, int(Qt::AlignVCenter) | int(alignment() & Qt::AlignHorizontal_Mask),
+                   fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
 SuggestField::SuggestField(QWidget* parent) : QLineEdit(parent), m_model(new QStringListModel(this)) {
   auto* completer = new QCompleter(m_model, this);
   completer->setCaseSensitivity(Qt::CaseInsensitive);
@@ -198,8 +276,42 @@ QStringList SuggestField::suggestions() const {
   return m_model->stringList();
 }
 
-ValueCombo::ValueCombo(QWidget* parent) : QComboBox(parent) {
+ElidedCombo::ElidedCombo(QWidget* parent) : QComboBox(parent) {}
+
+QRect ElidedCombo::textRect() const {
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+}
+
+bool ElidedCombo::isElided() const {
+  return !isEditable() && fontMetrics().horizontalAdvance(currentText()) > textRect().width();
+}
+
+bool ElidedCombo::event(QEvent* event) {
+  return showWholeTextTip(*this, event, isElided(), currentText()) || QComboBox::event(event);
+}
+
+void ElidedCombo::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  painter.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  drawComboBox(painter, *this, option);
+  if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+    option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+    option.currentText = placeholderText();
+  }
+  if (isElided())
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, textRect().width());
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+ValueCombo::ValueCombo(QWidget* parent) : ElidedCombo(parent) {
   scrollPageUnlessFocused(this);
+  // As wide as the longest label, again whenever the labels change (the language, a new list),
+  // not only as they were when first shown.
+  setSizeAdjustPolicy(QComboBox::AdjustToContents);
   connect(this, &QComboBox::activated, this, [this](int index) {
     const QString value = itemData(index).toString();
     if (m_missing && index == 0) return;  // the stored value again: nothing changes
@@ -227,6 +339,12 @@ void ValueCombo::setCurrentValue(const std::optional<QString>& value) {
 
 std::optional<QString> ValueCombo::currentValue() const {
   return m_current;
+}
+
+QSize ValueCombo::minimumSizeHint() const {
+  // The combo box renews its wanted size when its labels change but keeps its least size from
+  // whenever it was first asked, perhaps while still empty.
+  return sizeAdjustPolicy() == QComboBox::AdjustToContents ? sizeHint() : ElidedCombo::minimumSizeHint();
 }
 
 void ValueCombo::rebuild() {

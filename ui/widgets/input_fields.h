@@ -1,6 +1,7 @@
 // Input controls the screens share: a date that may be empty, a text field with suggestions, a
-// choice that shows a stored value missing from its list, and segmented buttons. A choice or a
-// date takes wheel turns only while it has the focus; otherwise they scroll the page.
+// field and a choice that cut a long text with an ellipsis, a choice that shows a stored value
+// missing from its list, and segmented buttons. A choice or a date takes wheel turns only while
+// it has the focus; otherwise they scroll the page.
 #pragma once
 
 #include <QComboBox>
@@ -26,6 +27,10 @@ class Clock;
 // while it has the keyboard focus; without it the turn goes on to the page, which scrolls. The
 // wheel no longer gives such a control the focus either.
 void scrollPageUnlessFocused(QWidget* control);
+
+// Answers a tool-tip request on a widget that cuts its text with the whole text, unless the
+// widget has a tool tip of its own; true when answered.
+bool showWholeTextTip(QWidget& widget, QEvent* event, bool elided, const QString& text);
 
 // A date as YYYY-MM-DD, or no date: the field shows nothing then. Delete or Backspace over the
 // whole text empties it; typing a date sets it as typed (from an empty field or over a selected
@@ -55,6 +60,7 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
 private:
   void clear();
@@ -69,6 +75,23 @@ private:
   const DateField* m_rangeEnd = nullptr;
   bool m_setting = false;
   bool m_empty = true;  // no date, as far as the user was told; the shown one is only a start
+};
+
+// A text field that, while nobody types in it, shows a text too long for it cut with an ellipsis,
+// whole in its tool tip; typing shows and scrolls the whole text as any field does.
+class ElidedLineEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit ElidedLineEdit(QWidget* parent = nullptr);
+  // Whether the shown text is cut now.
+  bool isElided() const;
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QRect textArea() const;
 };
 
 // A text field that offers matching earlier texts while the user types (anywhere in the text,
@@ -90,9 +113,27 @@ private:
   QStringListModel* m_model;
 };
 
+// A choice whose shown text gives way when the field is narrower than it: cut with an ellipsis,
+// whole in the tool tip and in the open list. Every drop-down of the screens is one, so that all
+// show the same arrow.
+class ElidedCombo : public QComboBox {
+  Q_OBJECT
+public:
+  explicit ElidedCombo(QWidget* parent = nullptr);
+  // Whether the shown text is cut now.
+  bool isElided() const;
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QRect textRect() const;
+};
+
 // A choice among stored values with their labels. A stored value the list lacks is shown as
 // itself rather than as the first choice, and nothing is written back until the user chooses.
-class ValueCombo : public QComboBox {
+class ValueCombo : public ElidedCombo {
   Q_OBJECT
 public:
   explicit ValueCombo(QWidget* parent = nullptr);
@@ -103,6 +144,7 @@ public:
   std::optional<QString> currentValue() const;
   // True while the shown value is one the list lacks.
   bool showsMissingValue() const { return m_missing.has_value(); }
+  QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
   // Only on the user's choice.

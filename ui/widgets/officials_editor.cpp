@@ -196,7 +196,7 @@ void OfficialsEditor::rebuildRows() {
   const std::size_t count = m_fields.officials ? m_fields.officials->size() : 0;
   for (std::size_t i = 0; i < count; ++i) {
     const int index = static_cast<int>(i);
-    Row row{new QComboBox(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
+    Row row{new ElidedCombo(this), new QLineEdit(this), new QPushButton(QStringLiteral("\u00D7"), this)};
     scrollPageUnlessFocused(row.role);
     row.role->installEventFilter(this);
     row.name->installEventFilter(this);

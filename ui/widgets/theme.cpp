@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kelvora {
 
@@ -21,6 +27,7 @@ const ThemeColours kLight{
     .accent = QColor(0x1f6f4a),
     .accentSoft = QColor(0xe3f1ea),
     .danger = QColor(0xb3261e),
+    .control = QColor(0x87928d),
     .onAccent = QColor(0xffffff),
     .warningText = QColor(0x6b4e00),
     .warningBg = QColor(0xfff4d6),
@@ -42,6 +49,7 @@ const ThemeColours kDark{
     .accent = QColor(0x4fb784),
     .accentSoft = QColor(0x23382e),
     .danger = QColor(0xf2877f),
+    .control = QColor(0x74827b),
     .onAccent = QColor(0x141917),
     .warningText = QColor(0xf3dd9a),
     .warningBg = QColor(0x3a3218),
@@ -54,6 +62,68 @@ const ThemeColours kDark{
 
 // Kept on the application object, so a test's application starts light like a real one.
 const char* const kAppliedThemeProperty = "kelvoraTheme";
+const char* const kStyledProperty = "kelvoraStyled";
+
+// Fusion, but the check box and the drop-down arrow take their colours from the colour table:
+// Fusion outlines a check box in a darker shade of the window colour, which vanishes on a dark
+// card.
+class ThemedStyle : public QProxyStyle {
+public:
+  ThemedStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_IndicatorCheckBox) return drawCheckBox(*option, *painter);
+    if (element == PE_IndicatorArrowDown && option->rect.width() < 40) return drawArrow(*option, *painter);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+private:
+  static void drawCheckBox(const QStyleOption& option, QPainter& painter) {
+    const ThemeColours& c = appliedColours();
+    const bool enabled = option.state & State_Enabled;
+    const bool on = option.state & (State_On | State_NoChange);
+    const auto faded = [&](const QColor& colour) { return enabled ? colour : blend(colour, c.card, 0.5); };
+    const int side = std::min(option.rect.width(), option.rect.height()) - 1;
+    const QRectF box(option.rect.x() + 0.5, option.rect.y() + (option.rect.height() - side) / 2 + 0.5, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool focused = (option.state & State_HasFocus) && (option.state & State_KeyboardFocusChange);
+    painter.setPen(QPen(faded(on || focused ? c.accent : c.control), focused ? 2 : 1));
+    painter.setBrush(faded(on ? c.accent : c.card));
+    painter.drawRoundedRect(box, 3, 3);
+    if (option.state & State_NoChange) {
+      painter.setPen(QPen(faded(c.onAccent), 2, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(QPointF(box.left() + side * 0.25, box.center().y()),
+                       QPointF(box.right() - side * 0.25, box.center().y()));
+    } else if (on) {
+      QPainterPath tick;
+      tick.moveTo(box.left() + side * 0.24, box.top() + side * 0.52);
+      tick.lineTo(box.left() + side * 0.42, box.top() + side * 0.70);
+      tick.lineTo(box.left() + side * 0.76, box.top() + side * 0.32);
+      painter.setPen(QPen(faded(c.onAccent), std::max(1.6, side * 0.13), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(tick);
+    }
+    painter.restore();
+  }
+
+  // A small chevron, as the drop-downs' only mark.
+  static void drawArrow(const QStyleOption& option, QPainter& painter) {
+    const ThemeColours& c = appliedColours();
+    const bool enabled = option.state & State_Enabled;
+    const QPointF middle = QRectF(option.rect).center();
+    const qreal half = std::min(4.0, option.rect.width() / 2.0 - 1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(enabled ? c.control : blend(c.control, c.card, 0.5), 1.6, Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({middle + QPointF(-half, -half / 2), middle + QPointF(0, half / 2),
+                                    middle + QPointF(half, -half / 2)}));
+    painter.restore();
+  }
+};
 
 QString css(const QColor& colour) {
   if (colour.alpha() == 255) return colour.name(QColor::HexRgb);
@@ -256,8 +326,9 @@ void installInterFont(QApplication& app) {
 }
 
 void applyTheme(QApplication& app, Theme theme) {
-  if (!app.style() || app.style()->name() != QStringLiteral("fusion")) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  if (!app.property(kStyledProperty).toBool()) {
+    app.setStyle(new ThemedStyle);
+    app.setProperty(kStyledProperty, true);
   }
   app.setProperty(kAppliedThemeProperty, themeName(theme));
   app.setPalette(themePalette(theme));

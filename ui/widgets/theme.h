@@ -29,6 +29,7 @@ struct ThemeColours {
   QColor accent;      // buttons, brand, active states, guide borders
   QColor accentSoft;  // active home button, banners, filler rows, badges
   QColor danger;      // danger buttons and links, errors, invalid inputs
+  QColor control;     // the box of a check box and the arrow of a drop-down: seen on a card
   QColor onAccent;    // text on an accent fill
   QColor warningText;
   QColor warningBg;
@@ -51,8 +52,9 @@ QString themeStyleSheet(Theme theme);
 // system's sans-serif stands in when the faces cannot be registered.
 void installInterFont(QApplication& app);
 
-// Sets Fusion (once), the palette and the style sheet together, so a switch repaints every
-// widget at once, and remembers the theme for painters that need colours the palette lacks.
+// Sets the style (Fusion with the check box and drop-down arrow drawn from the colour table;
+// once), the palette and the style sheet together, so a switch repaints every widget at once,
+// and remembers the theme for painters that need colours the palette lacks.
 void applyTheme(QApplication& app, Theme theme);
 
 // The theme last applied to the application; light before any.

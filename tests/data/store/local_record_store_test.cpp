@@ -4,8 +4,11 @@
 #include "support/await_store.h"
 #include "support/store_records.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kelvora {
 namespace {
@@ -151,6 +154,17 @@ TEST_F(LocalRecordStoreTest, AnswersAfterTheCallInTheOrderOfTheCalls) {
   EXPECT_TRUE(answered.empty());
   ASSERT_TRUE(store.list().ok());
   EXPECT_EQ(answered, (std::vector<std::string>{"save", "get"}));
+}
+
+// A caller whose store went away meanwhile (the run's services torn down) must not be answered
+// with what the store left behind.
+TEST_F(LocalRecordStoreTest, AnAnswerOnItsWayIsDroppedWithTheStore) {
+  auto gone = std::make_unique<LocalRecordStore>(storage);
+  bool answered = false;
+  gone->list([&](StoreResult<std::vector<RecordSummary>>) { answered = true; });
+  gone.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace

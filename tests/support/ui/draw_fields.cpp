@@ -12,7 +12,7 @@ namespace kelvora::test {
 namespace {
 
 constexpr std::array<const char*, 10> kNames = {
-    "Gauteng A", "Boland", "Vrystaat Noord", "KwaZulu-Natal", "Oos-Kaap",
+    "Gauteng A", "Boland", "Vrystaat Noord", "KwaZulu-Natal A", "Oos-Kaap",
     "Noord-Kaap B", "Limpopo", "Suid-Kaap", "Mpumalanga", "Wes-Kaap Sentraal"};
 
 }  // namespace

@@ -365,9 +365,12 @@ TEST_F(Frame, TheSyncButtonShowsTheStatusAndStartsARun) {
   EXPECT_EQ(button->property("state").toString(), QStringLiteral("offline"));
   EXPECT_EQ(button->toolTip(),
             t(TextKey::syncFailedBecause, {{"detail", QStringLiteral("no network")}}));
-  // Over the content, at the bottom left of the window.
-  EXPECT_EQ(button->x(), 12);
-  EXPECT_EQ(button->geometry().bottom() + 1, frame->height() - 10);
+  // At the bottom left of the window, on a line of its own under the page.
+  const QRect place(button->mapTo(frame.get(), QPoint(0, 0)), button->size());
+  EXPECT_EQ(place.x(), 12);
+  EXPECT_EQ(place.bottom() + 1, frame->height() - 10);
+  const QWidget* page = frame->mainArea();
+  EXPECT_LT(page->mapTo(frame.get(), QPoint(0, page->height())).y(), place.top());
 
   status.setSyncStatus(patch(SyncState::Idle, std::nullopt));
   EXPECT_EQ(button->toolTip(), t(TextKey::syncNow));

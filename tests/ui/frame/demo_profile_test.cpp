@@ -74,7 +74,7 @@ TEST_F(DemoProfile, TheFirstStartOffersTheStandInServerAndALoginShowsTheList) {
   EXPECT_EQ(login->siteField()->text(), address);
   for (Language lang : {Language::af, Language::en}) {
     services.language().setLang(lang);
-    test::lookAt(frame, QStringLiteral("demo-first-screen-") + languageCode(lang));
+    test::lookAtEverySize(frame, QStringLiteral("demo-first-screen-") + languageCode(lang));
   }
 
   QTest::keyClicks(login->usernameField(), QStringLiteral("scorer"));

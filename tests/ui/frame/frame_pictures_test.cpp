@@ -16,22 +16,15 @@ class FramePictures : public test::FrameFixture {
  protected:
   ~FramePictures() override { applyTheme(*qApp, Theme::light); }
 
-  // Every theme and language in turn, each looked at under its own name (and, beyond the smallest
-  // window, its size).
-  void lookEverywhere(const QString& name, std::initializer_list<QSize> sizes = {{1024, 700}}) {
+  // Every theme and language in turn, each looked at under its own name at both window sizes.
+  void lookEverywhere(const QString& name) {
     for (Theme theme : {Theme::light, Theme::dark}) {
       services->theme().setTheme(theme);  // the switch's text
       applyTheme(*qApp, theme);
       for (Language lang : {Language::af, Language::en}) {
         services->language().setLang(lang);
-        for (const QSize& size : sizes) {
-          const QString suffix =
-              size == QSize(1024, 700) ? QString() : QStringLiteral("-%1").arg(size.width());
-          test::lookAt(*frame,
-                       name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
-                           languageCode(lang) + suffix,
-                       size.width(), size.height());
-        }
+        test::lookAtEverySize(*frame, name + QLatin1Char('-') + themeName(theme) + QLatin1Char('-') +
+                                 languageCode(lang));
       }
     }
   }
@@ -48,14 +41,14 @@ TEST_F(FramePictures, TheLoginScreenRefusingAPlainHttpSite) {
   typeLogin(QStringLiteral("http://kelvora.example.org"), QStringLiteral("scorer"),
             QStringLiteral("demo-scorer"));
   ASSERT_TRUE(test::waitFor([&] { return !login().isLoggingIn(); }));
-  lookEverywhere(QStringLiteral("frame-login-http"), {{1024, 700}, {1366, 768}});
+  lookEverywhere(QStringLiteral("frame-login-http"));
 }
 
 TEST_F(FramePictures, TheNoticeOfALoginThatCannotBeKept) {
   services.host.failing = {QStringLiteral("credentialWrite")};
   ASSERT_TRUE(logInAsScorer());
   ASSERT_TRUE(services.advanceAndSettle(0));
-  lookEverywhere(QStringLiteral("frame-login-notice"), {{1024, 700}, {1366, 768}});
+  lookEverywhere(QStringLiteral("frame-login-notice"));
 }
 
 TEST_F(FramePictures, TheLoggedInFrame) {

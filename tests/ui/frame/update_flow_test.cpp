@@ -256,7 +256,7 @@ TEST(UpdateFlowPictures, BannerAndCardInTheirStates) {
       ASSERT_TRUE(waitFor([&] { return banner->update().has_value() && card->checkButton()->isVisibleTo(card); }));
       QTest::mouseClick(card->checkButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return card->update().has_value(); }));
-      test::lookAt(page, QStringLiteral("update-found-") + suffix);
+      test::lookAtEverySize(page, QStringLiteral("update-found-") + suffix);
       // Mid-way through an installation of known size, and after a failure.
       services.host.failing = {QStringLiteral("appRelaunch")};
       UpdateInstaller* installer = banner->findChild<UpdateInstaller*>();
@@ -270,7 +270,7 @@ TEST(UpdateFlowPictures, BannerAndCardInTheirStates) {
       QTest::mouseClick(banner->installButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return sawProgress && !installer->installing(); }));
       services.host.failing.clear();
-      test::lookAt(page, QStringLiteral("update-failed-") + suffix);
+      test::lookAtEverySize(page, QStringLiteral("update-failed-") + suffix);
     }
   }
   applyTheme(*qApp, Theme::light);

@@ -5,6 +5,8 @@
 #include "ui/widgets/confirmer.h"
 #include "ui/widgets/theme.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,6 +162,22 @@ TEST_F(ConfirmDialogTest, CoversTheWindowAndKeepsTheCardNarrowerThanIt) {
   window.resize(400, 600);
   EXPECT_EQ(dialog->geometry(), window.geometry());
   EXPECT_EQ(dialog->card()->maximumWidth(), 368);
+}
+
+// Where no compositor blends windows, a translucent dialog shows black: the dialog is opaque
+// and paints the window under it, dimmed with black at 40 %, itself.
+TEST_F(ConfirmDialogTest, DimsAPictureOfTheWindowWithoutTranslucency) {
+  window.setAutoFillBackground(true);
+  QPalette colours = window.palette();
+  colours.setColor(QPalette::Window, QColor(200, 100, 50));
+  window.setPalette(colours);
+  open(newDraw());
+  QApplication::processEvents();
+  EXPECT_FALSE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+  const QImage picture = dialog->grab().toImage();
+  const QColor corner = picture.pixelColor(3, 3);
+  EXPECT_EQ(corner.alpha(), 255);
+  EXPECT_EQ(corner.rgb(), blend(Qt::black, QColor(200, 100, 50), 0.4).rgb());
 }
 
 TEST_F(ConfirmDialogTest, ClosingTheWindowUnderTheDialogAnswersNothing) {

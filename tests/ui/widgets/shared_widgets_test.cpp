@@ -1,5 +1,6 @@
 // The shared pieces screens stand on: choices that must not write back, folds that survive a
-// rebuild, card columns, the empty date and the segmented choice.
+// rebuild, card columns, the empty date, the segmented choice, and the choice and the field that
+// cut a long text.
 #include "support/manual_clock.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/flow_layout.h"
@@ -10,10 +11,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,42 @@ TEST(ValueCombo, ShowsAStoredValueMissingFromTheListAndWritesNothingBack) {
 
   combo.setCurrentValue(std::nullopt);
   EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(ElidedCombo, CutsALongChoiceOnlyWhenNarrowAndShowsItWholeInTheTip) {
+  ElidedCombo combo;
+  combo.addItem(QStringLiteral("KwaZulu-Natal A"));
+  combo.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo.setMinimumContentsLength(3);
+  combo.resize(combo.sizeHint().width() + 200, combo.sizeHint().height());
+  combo.show();
+  EXPECT_FALSE(combo.isElided());
+  combo.resize(combo.minimumSizeHint().width(), combo.height());
+  EXPECT_TRUE(combo.isElided());
+  QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), combo.mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(&combo, &tip);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("KwaZulu-Natal A"));
+  QToolTip::hideText();
+}
+
+// A name too long for its field shows cut with an ellipsis, whole in the tip; typing in the field
+// shows the text itself.
+TEST(ElidedLineEdit, CutsALongTextOnlyWhileNobodyTypesInIt) {
+  ElidedLineEdit field;
+  field.setText(QStringLiteral("Pieter van der Merwe"));
+  field.resize(field.fontMetrics().horizontalAdvance(field.text()) + 60, field.sizeHint().height());
+  field.show();
+  EXPECT_FALSE(field.isElided());
+  field.resize(90, field.height());
+  EXPECT_TRUE(field.isElided());
+  QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), field.mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(&field, &tip);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Pieter van der Merwe"));
+  QToolTip::hideText();
+  field.activateWindow();
+  field.setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+  EXPECT_FALSE(field.isElided());
 }
 
 TEST(FoldSection, KeepsItsStateWhenTheBodyIsReplacedOrTheSectionRebuilt) {
@@ -92,13 +131,16 @@ TEST(CardColumnsLayout, FitsAsManyColumnsAsTheMinimumWidthAllows) {
     cards.back()->body()->addWidget(new QLabel(QString(i * 40, QLatin1Char('x'))));
     layout->addWidget(cards.back());
   }
+  // The second card is taller than its neighbour.
+  cards[1]->body()->addWidget(new QLabel(QStringLiteral("a second line")));
   page.resize(976, 600);
   page.show();
   layout->activate();
   EXPECT_EQ(cards[0]->width(), cards[1]->width());
   EXPECT_EQ(cards[0]->geometry().top(), cards[1]->geometry().top());
+  EXPECT_LT(cards[0]->height(), cards[1]->height()) << "a card is not stretched to its neighbour";
   EXPECT_EQ(cards[2]->geometry().left(), 0) << "the third card starts the next row";
-  EXPECT_EQ(cards[2]->geometry().top(), cards[0]->geometry().bottom() + 1 + 14);
+  EXPECT_EQ(cards[2]->geometry().top(), cards[1]->geometry().bottom() + 1 + 14);
   EXPECT_EQ(cards[1]->geometry().right(), 975);
 }
 

@@ -1,12 +1,15 @@
 // The theme: both colour sets reach the painted widgets at once, the font is embedded, marked
-// table rows take their colours from the table, and the desktop's preference is read from the
-// portal (played by this test on the private session bus that scripts/with-keyring starts).
+// table rows, check boxes and drop-downs take their colours from the table, and the desktop's
+// preference is read from the portal (played by this test on the private session bus that scripts/with-keyring starts).
+#include "support/manual_clock.h"
 #include "ui/widgets/card.h"
 #include "ui/widgets/color_scheme.h"
+#include "ui/widgets/input_fields.h"
 #include "ui/widgets/row_meaning.h"
 #include "ui/widgets/theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -21,6 +24,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kelvora {
 namespace {
@@ -96,6 +102,74 @@ TEST_F(ThemeTest, MarkedRowsArePaintedFromTheColourTable) {
     EXPECT_NEAR(at(2, 6).green(), expected.green(), 2);
     EXPECT_EQ(at(3, 0), c.accent) << "the accent rule above a sub-zone's first row";
     EXPECT_EQ(at(3, 6), c.card);
+  }
+}
+
+// The WCAG contrast of two colours, 1 to 21.
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double x = luminance(a);
+  const double y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// An unticked check box must be seen on a card in either theme: its box is drawn in the table's
+// control colour, which stands out from the card as a control's edge must (3 : 1).
+TEST_F(ThemeTest, AnUntickedCheckBoxIsOutlinedInTheControlColour) {
+  Card card;
+  auto* box = new QCheckBox(QStringLiteral("Championship cancelled"));
+  card.body()->addWidget(box);
+  card.show();
+  for (Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    const ThemeColours& c = themeColours(theme);
+    SCOPED_TRACE(themeName(theme).toStdString());
+    EXPECT_GE(contrast(c.control, c.card), 3.0);
+    const QImage picture = box->grab().toImage();
+    int outline = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) outline += QColor(picture.pixel(x, y)) == c.control;
+    EXPECT_GE(outline, 20) << "the box's edges in the control colour";
+  }
+}
+
+// A drop-down's arrow area holds the card colour and the chevron, no bevelled button (it showed
+// as a dark bar at the right edge).
+TEST_F(ThemeTest, ADropDownShowsAChevronOnTheCardColour) {
+  test::ManualClock clock;
+  Card card;
+  auto* choice = new ValueCombo;
+  choice->setOptions({{QStringLiteral("M"), QStringLiteral("Male")}});
+  choice->setCurrentValue(QStringLiteral("M"));
+  auto* date = new DateField(clock);
+  card.body()->addWidget(choice);
+  card.body()->addWidget(date);
+  card.show();
+  for (Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    const ThemeColours& c = themeColours(theme);
+    for (QWidget* field : {static_cast<QWidget*>(choice), static_cast<QWidget*>(date)}) {
+      SCOPED_TRACE(themeName(theme).toStdString() + " " + field->metaObject()->className());
+      const QImage picture = field->grab().toImage();
+      // The right end inside the rounded border: whatever is not the card colour is the chevron,
+      // a small mark, not a bar down the field.
+      const QRect end(picture.width() - 26, 5, 22, picture.height() - 10);
+      QRect marked;
+      int marks = 0;
+      for (int y = end.top(); y <= end.bottom(); ++y) {
+        for (int x = end.left(); x <= end.right(); ++x) {
+          if (QColor(picture.pixel(x, y)) == c.card) continue;
+          marked |= QRect(x, y, 1, 1);
+          ++marks;
+        }
+      }
+      EXPECT_LE(marked.width(), 12);
+      EXPECT_LE(marked.height(), 8);
+      EXPECT_GT(marks, 6) << "the chevron";
+    }
   }
 }
 

@@ -1,11 +1,10 @@
 #include "ui/screens/common/grid_cells.h"
 
 #include "core/model/numbers.h"
+#include "ui/widgets/input_fields.h"
 
-#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -41,11 +40,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 bool ElidedLabel::elided() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
 
 bool ElidedLabel::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && elided()) {
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-    return true;
-  }
-  return QLabel::event(event);
+  return showWholeTextTip(*this, event, elided(), text()) || QLabel::event(event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent* event) {

@@ -8,12 +8,14 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -22,8 +24,10 @@
 namespace kelvora {
 namespace {
 
-// Wide enough for a competition's name in two lines at most.
+// The name keeps at least the first width, and as much as its one line needs up to the second:
+// the publish panel beside it wraps first. A longer name wraps itself.
 constexpr int kHeadingMinWidth = 300;
+constexpr int kHeadingMaxWidth = 520;
 
 }  // namespace
 
@@ -49,6 +53,7 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   m_section->setWordWrap(true);
   heading->addWidget(m_name);
   heading->addWidget(m_section);
+  heading->addStretch(1);  // the section stays under the name when the publish panel wraps
   toolbar->addLayout(heading, 1);
   // The name keeps room for a line of its own; the publish panel wraps in what is left.
   m_name->setMinimumWidth(kHeadingMinWidth);
@@ -57,6 +62,7 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   publishLayout->setContentsMargins(0, 0, 0, 0);
   toolbar->addWidget(m_publishPlace, 0, Qt::AlignTop);
   m_saveState = makeLabel(TextLook::muted | TextLook::small, this);
+  m_saveState->setWordWrap(true);
   toolbar->addWidget(m_saveState, 0, Qt::AlignTop | Qt::AlignRight);
   root->addLayout(toolbar);
 
@@ -96,8 +102,13 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   publishHowTo->addWidget(new HowToBox(HelpTopicId::publish, services.guides(),
                                        &services.language(), m_publishHowToPlace));
   pageLayout->addWidget(m_publishHowToPlace);
-  m_stack = new QStackedWidget(page);
-  pageLayout->addWidget(m_stack, 1);
+  // The tabs lie in one column where only the shown one is visible, so the page is as tall as
+  // that tab alone; a stack would be as tall as the tallest tab ever shown.
+  m_tabsPlace = new QWidget(page);
+  m_tabsLayout = new QVBoxLayout(m_tabsPlace);
+  m_tabsLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(m_tabsPlace);
+  pageLayout->addStretch(1);  // under a tab shorter than the window
   m_scroll->setWidget(page);
   body->addWidget(m_scroll, 1);
   root->addWidget(m_body, 1);
@@ -195,7 +206,8 @@ CompetitionTab* CompetitionScreen::ensureTab(TabId id) {
   };
   actions.changeRules = [this](RuleSetChange change) { m_document->changeRules(change); };
   CompetitionTab* tab = makeCompetitionTab(id, m_services, std::move(actions)).release();
-  m_stack->addWidget(tab);
+  tab->hide();
+  m_tabsLayout->addWidget(tab);
   m_tabs.emplace(id, tab);
   return tab;
 }
@@ -212,12 +224,33 @@ void CompetitionScreen::showVisibleTab(bool shownAgain) {
   }
   const bool existed = tabWidget(m_visible) != nullptr;
   CompetitionTab* tab = ensureTab(m_visible);
-  if (existed && shownAgain && (previous != m_visible || m_stack->currentWidget() != tab)) tab->reset();
-  m_stack->setCurrentWidget(tab);
+  const bool switched = m_current != tab;
+  if (existed && shownAgain && (previous != m_visible || switched)) tab->reset();
+  QScrollBar* bar = m_scroll->verticalScrollBar();
+  if (switched && m_current) m_offsets[previous] = bar->value();
+  if (switched) {
+    if (m_current) m_current->hide();
+    tab->show();
+    m_current = tab;
+    auto* pageLayout = static_cast<QVBoxLayout*>(m_scroll->widget()->layout());
+    const int place = pageLayout->indexOf(m_tabsPlace);
+    pageLayout->setStretch(place, tab->fillsPage() ? 1 : 0);
+    pageLayout->setStretch(place + 1, tab->fillsPage() ? 0 : 1);
+  }
   m_howTo->setTopic(tabTopic(m_visible));
   m_howTo->reloadOpenState();
   m_publishHowToPlace->setVisible(m_visible == TabId::results && !m_document->isReadOnly());
   tab->showRecord(m_document->view());
+  if (switched) scrollTo(m_offsets[m_visible]);
+}
+
+void CompetitionScreen::scrollTo(int offset) {
+  // The page takes the new tab's height first, so the offset is not cut to the old tab's range.
+  QWidget* page = m_scroll->widget();
+  page->layout()->activate();
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(m_scroll, &request);
+  m_scroll->verticalScrollBar()->setValue(offset);
 }
 
 void CompetitionScreen::showPublishPlace() {
@@ -238,6 +271,9 @@ void CompetitionScreen::showHeading() {
   const auto& record = m_document->record();
   if (!record) return;
   m_name->setText(QString::fromStdString(record->name));
+  m_name->ensurePolished();  // the heading's size, not the default font's
+  const int oneLine = m_name->fontMetrics().horizontalAdvance(m_name->text()) + 2;
+  m_name->setMinimumWidth(std::clamp(oneLine, kHeadingMinWidth, kHeadingMaxWidth));
   const QString section = QString::fromStdString(
       sectionLabel(record->competition, languageCode(m_services.language().lang()).toStdString()));
   m_section->setText(section);
@@ -250,6 +286,12 @@ void CompetitionScreen::showSaveState() {
   m_saveState->setVisible(shown && !document.isReadOnly());
   const Translate t = m_services.language().t();
   const bool failed = document.saveFailed();
+  // Room for "Saving…" even while it reads "Saved", so the change never squeezes it against the
+  // window's edge; the longer failure wraps.
+  int widest = 0;
+  for (const TextKey key : {TextKey::saving, TextKey::saved})
+    widest = std::max(widest, m_saveState->fontMetrics().horizontalAdvance(t(key)));
+  m_saveState->setMinimumWidth(widest + 2);
   m_saveState->setText(failed                  ? t(TextKey::saveFailed)
                        : document.isUnsaved()  ? t(TextKey::saving)
                                                : t(TextKey::saved));

@@ -15,8 +15,8 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSpacerItem;
-class QStackedWidget;
 class QTabBar;
+class QVBoxLayout;
 
 namespace kelvora {
 
@@ -37,6 +37,7 @@ class CompetitionScreen : public QWidget {
 
   CompetitionDocument& document() { return *m_document; }
   TabId chosenTab() const { return m_chosen; }
+  QScrollArea* page() const { return m_scroll; }
   // The tab in view; meaningful while a record is shown.
   TabId visibleTab() const { return m_visible; }
   // The tab bar's tabs in their order.
@@ -66,6 +67,8 @@ class CompetitionScreen : public QWidget {
   void showVisibleTab(bool shownAgain);
   void showPublishPlace();
   CompetitionTab* ensureTab(TabId tab);
+  // Scrolls the page to the offset as soon as the shown tab has set its height.
+  void scrollTo(int offset);
 
   AppServices& m_services;
   std::function<void()> m_backAction;
@@ -90,7 +93,11 @@ class CompetitionScreen : public QWidget {
   QScrollArea* m_scroll;
   HowToBox* m_howTo;
   QWidget* m_publishHowToPlace;
-  QStackedWidget* m_stack;
+  QWidget* m_tabsPlace;
+  QVBoxLayout* m_tabsLayout;
+  CompetitionTab* m_current = nullptr;
+  // Where the page was left on each tab; a tab not yet left opens at its top.
+  std::map<TabId, int> m_offsets;
 };
 
 }  // namespace kelvora

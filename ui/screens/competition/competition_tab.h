@@ -31,6 +31,10 @@ public:
   // The tab is shown again: it starts afresh (forgets a chosen day, open questions, undo, folds).
   virtual void reset() {}
 
+  // A tab that scrolls its own table takes the rest of the page's height, so that the table's
+  // scroll bars stay in sight, instead of making the page as tall as the table.
+  virtual bool fillsPage() const { return false; }
+
 protected:
   AppServices& services() const { return m_services; }
   void changeCompetition(CompetitionChange change) const {

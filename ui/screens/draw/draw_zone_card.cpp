@@ -21,10 +21,11 @@ namespace {
 constexpr int kRowGap = 6;
 
 QComboBox* makeChoice(QWidget* parent, const QString& accessibleName) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new ElidedCombo(parent);
   scrollPageUnlessFocused(combo);
   combo->setAccessibleName(accessibleName);
-  // Long entries must not widen the table: the field shrinks, the open list shows them whole.
+  // Long entries must not widen the table: the field shrinks and cuts the shown name with an
+  // ellipsis, the open list and the tool tip show it whole.
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(6);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

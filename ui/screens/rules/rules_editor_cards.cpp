@@ -30,7 +30,7 @@ using namespace rules_editor;
 
 void RulesEditor::buildGeneral(QWidget* parent) {
   QGridLayout* form = formOf(addCard(TextKey::rulesGeneral, parent));
-  auto* name = new QLineEdit;
+  auto* name = new ElidedLineEdit;
   addRow(form, TextKey::name, "name", std::nullopt, name);
   connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
     change([&](RuleSet& r) { r.name = text.toStdString(); forget(r.raw, "name"); });

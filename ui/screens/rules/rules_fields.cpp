@@ -4,6 +4,7 @@
 #include "core/model/team.h"
 #include "core/scoring/catch_arithmetic.h"
 #include "ui/texts/language.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
@@ -98,15 +99,13 @@ void IssueLines::setIssues(const std::vector<RuleIssue>& issues, const LanguageP
 
 RotationEditor::RotationEditor(const LanguageProvider* language, QWidget* parent)
     : QWidget(parent), m_language(language), m_first(new QLabel(this)) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(6);
+  // Many days wrap onto further lines instead of squeezing every choice.
+  auto* flow = new FlowLayout(this, 6);
   m_first->setTextFormat(Qt::PlainText);
   QFont bold = m_first->font();
   bold.setBold(true);
   m_first->setFont(bold);
-  row->addWidget(m_first);
-  row->addStretch(1);
+  flow->addWidget(m_first);
 }
 
 void RotationEditor::setRules(const RuleSet& rules) {
@@ -119,27 +118,29 @@ void RotationEditor::setRules(const RuleSet& rules) {
 }
 
 void RotationEditor::sync() {
-  auto* row = static_cast<QHBoxLayout*>(layout());
   const std::size_t wanted = m_rotation.empty() ? 0 : m_rotation.size() - 1;
   while (m_days.size() > wanted) {
     delete m_days.back().first;
-    delete m_days.back().second;
     m_days.pop_back();
   }
   while (m_days.size() < wanted) {
-    auto* arrow = new QLabel(QStringLiteral(" → "), this);
-    auto* choice = new ValueCombo(this);
+    // The arrow stays with the day it leads to when the line wraps.
+    auto* step = new QWidget(this);
+    auto* row = new QHBoxLayout(step);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new QLabel(QStringLiteral("→"), step));
+    auto* choice = new ValueCombo(step);
+    row->addWidget(choice);
     const std::size_t day = m_days.size() + 1;  // index into the rotation
     connect(choice, &ValueCombo::valueChosen, this, [this, day](const QString& value) {
       std::vector<int> rotation = m_rotation;
       rotation[day] = value.toInt();
       Q_EMIT rotationEdited(rotation);
     });
-    row->insertWidget(row->count() - 1, arrow);
-    row->insertWidget(row->count() - 1, choice);
-    arrow->show();
-    choice->show();
-    m_days.emplace_back(arrow, choice);
+    layout()->addWidget(step);
+    step->show();
+    m_days.emplace_back(step, choice);
   }
   m_first->setVisible(!m_rotation.empty());
   if (m_rotation.empty()) return;
@@ -265,7 +266,7 @@ TieBreakerList::TieBreakerList(const LanguageProvider* language, QStringList opt
       m_language(language),
       m_options(std::move(options)),
       m_lines(new QVBoxLayout),
-      m_add(new QComboBox(this)) {
+      m_add(new ElidedCombo(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   m_lines->setSpacing(4);

@@ -69,7 +69,7 @@ private:
   std::vector<std::string> m_zones;
   std::vector<int> m_rotation;  // extended to the days
   QLabel* m_first;
-  std::vector<std::pair<QLabel*, ValueCombo*>> m_days;
+  std::vector<std::pair<QWidget*, ValueCombo*>> m_days;  // the arrow and choice of days 2, 3…
 };
 
 // The zone letters joined by ", "; what is typed takes effect when editing finishes, since each

@@ -55,6 +55,8 @@ RulesTab::RulesTab(AppServices& services, CompetitionTabActions actions, QWidget
   }
   m_status = makePlainLabel(toolbar);
   setLook(m_status, TextLook::small);
+  // A long rule-set name or error wraps inside the page instead of widening it.
+  m_status->setWordWrap(true);
   for (QWidget* widget : {static_cast<QWidget*>(m_saveToLibrary), static_cast<QWidget*>(m_export),
                           static_cast<QWidget*>(m_import), static_cast<QWidget*>(m_reset),
                           static_cast<QWidget*>(m_status)}) {

@@ -128,7 +128,7 @@ void SpeciesEditor::editSpecies(const std::vector<Species>& species) {
 
 void SpeciesEditor::addGroupRow() {
   const std::size_t index = m_groupRows.size();
-  GroupRow row{new QLineEdit(this), new NumberInput(this), deleteButton(this)};
+  GroupRow row{new ElidedLineEdit(this), new NumberInput(this), deleteButton(this)};
   row.bagLimit->setInteger(true);
   row.bagLimit->setUsualWidth(110);
   connect(row.name, &QLineEdit::textEdited, this, [this, index](const QString& text) {
@@ -158,8 +158,8 @@ void SpeciesEditor::addGroupRow() {
 
 void SpeciesEditor::addSpeciesRow() {
   const std::size_t index = m_speciesRows.size();
-  SpeciesRow row{new QLineEdit(this), new ValueCombo(this),  new QCheckBox(this),
-                 new NumberInput(this), new QLineEdit(this), deleteButton(this)};
+  SpeciesRow row{new ElidedLineEdit(this), new ValueCombo(this),  new QCheckBox(this),
+                 new NumberInput(this), new ElidedLineEdit(this), deleteButton(this)};
   row.minLength->setInteger(true);
   row.minLength->setUsualWidth(110);
   const auto change = [this, index](auto edit) {

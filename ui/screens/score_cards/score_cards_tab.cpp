@@ -103,6 +103,8 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
   m_scroll->setWidget(content);
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
+  // The cards scroll inside the rest of the window's height, under the day's toolbar.
+  fillRestOfTab(*m_scroll);
   layout->addWidget(m_scroll, 1);
 
   connect(m_days, &SegmentedButtons::valueChosen, this, [this](const QString& value) { chooseDay(value.toInt()); });

@@ -44,6 +44,7 @@ public:
 
   void showRecord(const CompetitionView& view) override;
   void reset() override;
+  bool fillsPage() const override { return true; }
 
   int chosenDay() const { return m_day; }
   // The zone whose cards show: the chosen one when the day has it, else the day's first.

@@ -52,6 +52,13 @@ QWidget* centred(QCheckBox* box, QWidget* parent) {
 
 }  // namespace
 
+int substituteChoiceWidth(const QString& reserveLabel) {
+  ValueCombo probe;
+  probe.setOptions({{QString(), reserveLabel}});
+  probe.ensurePolished();
+  return probe.sizeHint().width();
+}
+
 std::vector<TeamColumn> shownColumns(const TeamsColumns& columns) {
   std::vector<TeamColumn> shown{TeamColumn::zone, TeamColumn::angler, TeamColumn::affiliationNo};
   if (columns.birthDate) shown.push_back(TeamColumn::birthDate);
@@ -77,7 +84,7 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
     : QObject(table),
       m_id(std::move(anglerId)),
       m_substitute(new ValueCombo(table)),
-      m_name(new QLineEdit(table)),
+      m_name(new ElidedLineEdit(table)),
       m_affiliation(new NumberInput(table)),
       m_birthDate(new DateField(clock, table)),
       m_sex(new ValueCombo(table)),
@@ -89,10 +96,11 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
       m_remove(new QPushButton(QStringLiteral("\u00D7"), table)) {
   m_nominatedCell = centred(m_nominated, table);
   m_pocCell = centred(m_poc, table);
-  m_name->setMinimumWidth(90);
-  // The choice shows "Reserve"; its list is as wide as its longest entry.
+  m_name->setMinimumWidth(kLeastNameWidth);
+  // The choice shows "Reserve" and is as wide as that (set with the texts); its list is as wide
+  // as its longest entry.
   m_substitute->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  m_substitute->setMinimumContentsLength(8);
+  m_substitute->setMinimumContentsLength(1);
   m_affiliation->setInteger(true);
   m_affiliation->setAlignment(Qt::AlignRight);
   m_affiliation->setUsualWidth(84);
@@ -224,6 +232,7 @@ void AnglerCells::update(const Angler& angler, const AnglerCellsContext& context
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 16);
   }
   if (m_substitute->currentValue() != QString()) m_substitute->setCurrentValue(QString());
+  m_substitute->setMinimumWidth(context.substituteWidth);
 
   m_name->setAccessibleName(t(TextKey::name));
   m_affiliation->setLabel(t(TextKey::affiliationNo));

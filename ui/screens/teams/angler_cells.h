@@ -35,6 +35,15 @@ using ComboOptions = QList<std::pair<QString, QString>>;
 enum class TeamColumn { zone, angler, affiliationNo, birthDate, sex, helper, category, nominated, poc, loanFrom, remove };
 std::vector<TeamColumn> shownColumns(const TeamsColumns& columns);
 
+// The angler's name field: never narrower than the least, cut with an ellipsis below the room
+// a whole usual name needs.
+constexpr int kLeastNameWidth = 90;
+constexpr int kWholeNameWidth = 180;
+
+// How wide a reserve's substitute choice is, showing the label: the zone column keeps this room
+// wherever the rules allow reserves, so a reserve added later does not widen the table.
+int substituteChoiceWidth(const QString& reserveLabel);
+
 // The choices of the helper or category column: "–" (the empty value), then the table's keys.
 ComboOptions handicapOptions(const HandicapTable& table);
 
@@ -43,6 +52,7 @@ struct AnglerCellsContext {
   ComboOptions helperOptions;
   ComboOptions categoryOptions;
   ComboOptions substituteOptions;  // the reserve's choice: "" for Reserve, then an index per option
+  int substituteWidth = 0;         // substituteChoiceWidth of the reserve's label
   bool flagged = false;            // the angler has an eligibility finding
   bool readOnly = false;
   Translate t{Language::af};

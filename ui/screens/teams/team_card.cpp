@@ -220,6 +220,16 @@ void TeamCard::update(const TeamCardContext& context) {
   }
   cells.readOnly = context.readOnly;
   cells.t = t;
+  if (m_substituteLabel != t(TextKey::reserve)) {
+    m_substituteLabel = t(TextKey::reserve);
+    m_substituteWidth = substituteChoiceWidth(m_substituteLabel);
+  }
+  cells.substituteWidth = m_substituteWidth;
+  // Room for a reserve's choice in the zone column before any reserve comes.
+  const bool reserves = context.rules->structure.reserves > 0 ||
+                        std::any_of(m_lines.begin(), m_lines.end(),
+                                    [](const TeamLine& line) { return line.kind == TeamLine::Kind::reserve; });
+  m_grid->setColumnMinimumWidth(0, reserves ? m_substituteWidth : 0);
   for (const TeamLine& line : m_lines) {
     if (line.anglerId.empty()) continue;
     const Angler* angler = competition.findAngler(line.anglerId);

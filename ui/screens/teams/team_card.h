@@ -99,6 +99,8 @@ private:
   bool m_built = false;
   std::string m_focusNext;  // the angler just added, whose name takes the focus
   std::vector<SubstituteOption> m_substitutes;
+  QString m_substituteLabel;  // "Reserve" in the language last shown, and its choice's width
+  int m_substituteWidth = 0;
 };
 
 }  // namespace kelvora

@@ -270,10 +270,12 @@ void TeamsTab::showCards(const CompetitionRecord& record) {
     m_cards = ordered;
   }
   for (TeamCard* card : m_cards) card->update(context);
-  // Cards at least as wide as their tables need: with every optional column shown a table does
-  // not fit in the usual minimum, and two columns of cards would squeeze it.
+  // Cards as wide as their tables need with room for whole names: two columns of cards that
+  // would cut the names give way to one. Every card has the same columns, so adding an angler or
+  // a reserve never changes the number of columns.
   int widest = CardColumnsLayout::kTeams;
-  for (TeamCard* card : m_cards) widest = std::max(widest, card->minimumSizeHint().width());
+  for (TeamCard* card : m_cards)
+    widest = std::max(widest, card->minimumSizeHint().width() + kWholeNameWidth - kLeastNameWidth);
   if (widest != m_cardWidth) {
     m_cardWidth = widest;
     delete m_cardsArea->layout();

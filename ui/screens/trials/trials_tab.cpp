@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -122,10 +121,11 @@ TrialsTab::TrialsTab(AppServices& services, CompetitionTabActions actions, QWidg
   setLook(m_note, TextLook::muted | TextLook::small);
   contentLayout->addWidget(m_note);
   contentLayout->addStretch(1);
-  auto* scroll = new QScrollArea;
+  // The table scrolls inside the rest of the window's height, both ways, so its scroll bars stay
+  // in sight: at 1024 pixels its last columns lie beyond the right edge.
+  auto* scroll = new TableScroll;
   scroll->setWidget(content);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  fillRestOfTab(*scroll);
   layout->addWidget(scroll, 1);
 
   connect(m_section, &ValueCombo::valueChosen, this, [this](const QString& value) {

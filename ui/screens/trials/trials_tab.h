@@ -41,6 +41,7 @@ public:
 
   void showRecord(const CompetitionView& view) override;
   void reset() override;
+  bool fillsPage() const override { return true; }
 
   // In place of the store's records (tests answer loads in their own order).
   void setRankingLoader(RankingLoader loader) { m_loader = std::move(loader); }

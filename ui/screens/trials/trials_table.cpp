@@ -164,7 +164,7 @@ TrialsTable::Row& TrialsTable::rowFor(const std::string& anglerId) {
 
   row.position = plainLabel(Qt::AlignRight);
   makeStrong(row.position);
-  row.name = new QLineEdit;
+  row.name = new ElidedLineEdit;
   row.name->setMinimumWidth(130);
   connect(row.name, &QLineEdit::textEdited, this, [edit](const QString& text) {
     edit([name = text.toStdString()](Angler& a) { a.name = name; });

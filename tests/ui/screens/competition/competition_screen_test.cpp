@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -349,6 +351,44 @@ TEST_P(CompetitionScreenSaving, ACompetitionOnlyOnTheServerShowsDownloadingAndTh
   EXPECT_EQ(stored()->competition.level, "Premier");
 }
 
+// Each tab is as tall as itself, not as the tallest tab shown before, and opens at its top or
+// where the user left that same tab; a tab with its own scroll area fills the window.
+TEST_F(CompetitionScreenTest, ATabOpensAtItsTopOrWhereItWasLeft) {
+  logIn("sam");
+  store(laidOut());
+  open();
+  QScrollBar* bar = screen->page()->verticalScrollBar();
+  const auto show = [&](TabId tab) {
+    clickTab(tab);
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  };
+  // The page ends where the shown tab ends, with only its own margin below.
+  const auto endsWithTab = [&](TabId tab) {
+    const QWidget* shown = screen->tabWidget(tab);
+    const QWidget* page = screen->page()->widget();
+    const int tabBottom = shown->mapTo(page, QPoint(0, shown->height())).y();
+    return page->height() <= std::max(tabBottom + 16, screen->page()->viewport()->height());
+  };
+
+  show(TabId::rules);
+  ASSERT_GT(bar->maximum(), 300) << "the rules tab is taller than the window";
+  bar->setValue(bar->maximum() / 2);
+  const int rulesLeftAt = bar->value();
+  show(TabId::results);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_TRUE(endsWithTab(TabId::results));
+  show(TabId::draw);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_TRUE(endsWithTab(TabId::draw));
+  show(TabId::rules);
+  EXPECT_EQ(bar->value(), rulesLeftAt);
+  // A tab that scrolls its own cards takes the rest of the window's height, not a sliver of it.
+  show(TabId::scoreCards);
+  const QWidget* cards = screen->tabWidget(TabId::scoreCards);
+  const QWidget* viewport = screen->page()->viewport();
+  EXPECT_GE(cards->mapTo(viewport, QPoint(0, cards->height())).y(), viewport->height() - 16);
+}
+
 TEST_F(CompetitionScreenTest, ALanguageSwitchRelabelsTheOpenScreen) {
   logIn("sam");
   store(laidOut());
@@ -367,6 +407,12 @@ TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
   store(trials());
   CompetitionRecord ordinary = laidOut();
   ordinary.id = "c2";
+  // Published: the panel's wider controls wrap beside the name instead of wrapping the name.
+  ordinary.name = "Suid-Afrikaanse Kampioenskappe 2025";
+  PublishInfo published;
+  published.slug = "sa-kampioenskappe-2025";
+  published.publishedAt = "2025-03-08T16:30:00.000Z";
+  ordinary.competition.publish = published;
   store(ordinary);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
@@ -375,16 +421,16 @@ TEST_F(CompetitionScreenTest, PicturesInBothThemesAndLanguages) {
       const QString suffix = themeName(theme) + QLatin1Char('-') + languageCode(lang);
       open("c2");
       clickTab(TabId::results);
-      test::lookAt(*screen, QStringLiteral("competition-results-") + suffix);
+      test::lookAtEverySize(*screen, QStringLiteral("competition-results-") + suffix);
       open("c1");
-      test::lookAt(*screen, QStringLiteral("competition-trials-") + suffix);
+      test::lookAtEverySize(*screen, QStringLiteral("competition-trials-") + suffix);
       open("nowhere");
-      test::lookAt(*screen, QStringLiteral("competition-download-failed-") + suffix);
+      test::lookAtEverySize(*screen, QStringLiteral("competition-download-failed-") + suffix);
     }
   }
   logIn("vic");
   open("c2");
-  test::lookAt(*screen, QStringLiteral("competition-viewer-dark-en"));
+  test::lookAtEverySize(*screen, QStringLiteral("competition-viewer-dark-en"));
   applyTheme(*qApp, Theme::light);
 }
 

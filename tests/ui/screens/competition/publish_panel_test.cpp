@@ -315,20 +315,20 @@ TEST(PublishPanelGallery, StatesInBothThemesAndLanguages) {
       column->addStretch(1);
       host.record.competition.publish.reset();
       host.attach(panel);
-      test::lookAt(page, u"publish-panel-unpublished"_s + suffix);
+      test::lookAtEverySize(page, u"publish-panel-unpublished"_s + suffix);
 
       server.holdAnswers("/api/publish.php");
       QTest::mouseClick(panel->publishButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
-      test::lookAt(page, u"publish-panel-busy"_s + suffix);
+      test::lookAtEverySize(page, u"publish-panel-busy"_s + suffix);
       server.releaseAnswers();
       ASSERT_TRUE(waitFor([&] { return !panel->isBusy() && services->queue().isIdle(); }));
-      test::lookAt(page, u"publish-panel-published"_s + suffix);
+      test::lookAtEverySize(page, u"publish-panel-published"_s + suffix);
 
       server.failNext(1, 403, "{}", "/api/publish.php");
       QTest::mouseClick(panel->publishButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return !panel->isBusy(); }));
-      test::lookAt(page, u"publish-panel-failed"_s + suffix);
+      test::lookAtEverySize(page, u"publish-panel-failed"_s + suffix);
       host.attach(nullptr);
     }
   }

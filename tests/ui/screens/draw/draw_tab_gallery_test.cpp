@@ -1,6 +1,6 @@
 // The draw tab of a drawn 8-team field (a reserve fishing one slot, pegs swapped by hand, a team
 // entered after the draw) and of a 40-team field, in both themes and languages, written to the build folder
-// (gallery/) to be looked at at 1024 by 700.
+// (gallery/) to be looked at at both window sizes.
 #include "ui/screens/draw/draw_tab.h"
 
 #include "core/draw/day_layout.h"
@@ -60,7 +60,7 @@ TEST(DrawTabGallery, DrawnFieldsInBothThemesAndLanguages) {
         auto* tab = new DrawTab(*services, host.actions());
         test::TabPage page(tab);
         host.attach(tab);
-        test::lookAt(page, name);
+        test::lookAtEverySize(page, name);
         QScrollBar* bar = page.scroll()->verticalScrollBar();
         bar->setValue(bar->maximum() / 3);
         QApplication::processEvents();

@@ -1,7 +1,6 @@
-// The competitions list in both themes and languages at 1024 by 700, written to gallery/ to be
-// looked at: an empty store; stored data that cannot be read (also at 1366 by 768); 40
-// competitions over three years with the form open; and the championship panels open over stored
-// championships.
+// The competitions list in both themes and languages at both window sizes, written to gallery/ to be
+// looked at: an empty store; a failed import; stored data that cannot be read; 40 competitions
+// over three years with the form open; and the championship panels open over stored championships.
 #include "ui/screens/list/competitions_list_screen.h"
 
 #include "core/model/built_in_rule_sets.h"
@@ -67,8 +66,7 @@ void scrollTo(CompetitionsListScreen& screen, QWidget* target) {
 }
 
 template <typename Fill, typename Arrange>
-void gallery(const char* name, Fill fill, Arrange arrange,
-             std::initializer_list<QSize> sizes = {{1024, 700}}) {
+void gallery(const char* name, Fill fill, Arrange arrange) {
   installInterFont(*qApp);
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
@@ -77,7 +75,7 @@ void gallery(const char* name, Fill fill, Arrange arrange,
       fill(harness);
       harness->language().setLang(lang);
       CompetitionsListScreen screen(*harness);
-      screen.resize(*sizes.begin());
+      screen.resize(1024, 700);
       screen.show();
       harness.advanceAndSettle(0);
       // A sync run's notice reloads the list: the rows must be in place before they are arranged.
@@ -85,15 +83,8 @@ void gallery(const char* name, Fill fill, Arrange arrange,
       arrange(harness, screen);
       // The scroll area sizes its page on the turn after the page asked for a new layout.
       for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-      for (const QSize& size : sizes) {
-        const QString suffix =
-            size == QSize(1024, 700) ? QString() : QStringLiteral("-%1").arg(size.width());
-        lookAt(screen,
-               QStringLiteral("competitions-%1-%2-%3")
-                       .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)) +
-                   suffix,
-               size.width(), size.height());
-      }
+      lookAtEverySize(screen, QStringLiteral("competitions-%1-%2-%3")
+                         .arg(QString::fromLatin1(name), themeName(theme), languageCode(lang)));
     }
   }
   applyTheme(*qApp, Theme::light);
@@ -129,7 +120,7 @@ TEST(CompetitionsListGallery, StoredDataThatCannotBeRead) {
     loginAs(h, "scorer");
   };
   const auto nothing = [](ServicesHarness&, CompetitionsListScreen&) {};
-  gallery("unreadable", damage, nothing, {{1024, 700}, {1366, 768}});
+  gallery("unreadable", damage, nothing);
   }
 
 TEST(CompetitionsListGallery, FortyCompetitionsWithTheFormOpen) {

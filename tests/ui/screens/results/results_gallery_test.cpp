@@ -1,6 +1,6 @@
 // The results tab's three views and its two panels over a field of 60 teams, in both themes and
-// languages at 1024 by 700 (the heavy fish, one of them a mistyped 1e9 kg, at 1366 by 768 too),
-// written to the build folder (gallery/) to be looked at.
+// languages at both window sizes (the heavy fish, one of them a mistyped 1e9 kg), written to
+// the build folder (gallery/) to be looked at.
 #include "ui/screens/results/results_tab.h"
 
 #include "core/championships/medals.h"
@@ -44,7 +44,7 @@ TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
         for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
         const char* const viewNames[] = {"teams", "individual", "medals"};
         const QString name = QStringLiteral("results-tab-%1").arg(QLatin1String(viewNames[int(view)])) + suffix;
-        test::lookAt(tabPage, name);
+        test::lookAtEverySize(tabPage, name);
       }
 
       auto* heavyFish = new HeavyFishPanel(*services, {});
@@ -55,13 +55,12 @@ TEST(ResultsGallery, ViewsAndPanelsInBothThemesAndLanguages) {
       withTypo->competition.heavyFish->push_back(typo);
       heavyFish->showRecord(withTypo, false);
       test::TabPage fishPage(heavyFish, true);
-      test::lookAt(fishPage, QStringLiteral("heavy-fish-panel") + suffix);
-      test::lookAt(fishPage, QStringLiteral("heavy-fish-panel") + suffix + QStringLiteral("-1366"), 1366, 768);
+      test::lookAtEverySize(fishPage, QStringLiteral("heavy-fish-panel") + suffix);
 
       auto* medalsPanel = new MedalsPanel(&services->language());
       medalsPanel->showMedals(*record, medals);
       test::TabPage medalsPage(medalsPanel, true);
-      test::lookAt(medalsPage, QStringLiteral("medals-panel") + suffix);
+      test::lookAtEverySize(medalsPage, QStringLiteral("medals-panel") + suffix);
       // The category cards below the region table.
       medalsPage.scroll()->verticalScrollBar()->setValue(medalsPage.scroll()->verticalScrollBar()->maximum());
       QApplication::processEvents();

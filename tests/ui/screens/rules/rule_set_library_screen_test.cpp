@@ -241,9 +241,9 @@ TEST(LibraryPictures, ListAndEditorInBothThemesAndLanguages) {
       const QString suffix = themeName(theme) + QLatin1Char('-') + languageCode(lang);
       RuleSetLibraryScreen screen(*services);
       ASSERT_TRUE(waitFor([&] { return !screen.isLoading() && screen.library().size() == 1; }));
-      test::lookAt(screen, QStringLiteral("rule-sets-") + suffix);
+      test::lookAtEverySize(screen, QStringLiteral("rule-sets-") + suffix);
       QTest::mouseClick(screen.rows().back().edit, Qt::LeftButton);
-      test::lookAt(screen, QStringLiteral("rule-set-editor-") + suffix);
+      test::lookAtEverySize(screen, QStringLiteral("rule-set-editor-") + suffix);
     }
   }
   applyTheme(*qApp, Theme::light);

@@ -1,9 +1,10 @@
-// The rules editor of the bank, feeder and disabled sets in both themes and languages, written to
-// the build folder (gallery/) to be looked at: the window at 1024 by 700 from the top and scrolled
-// halfway, and the whole editor at that width. One-line texts must fit their widgets.
+// The rules editor of the built-in sets, and of one over ten days, in both themes and languages,
+// written to the build folder (gallery/) to be looked at: the window at both sizes from the top,
+// then scrolled halfway and the whole editor at the larger size.
 #include "ui/screens/rules/rules_editor.h"
 
 #include "core/model/built_in_rule_sets.h"
+#include "core/model/rotation.h"
 #include "data/host/key_value_storage.h"
 #include "ui/texts/language.h"
 #include "ui/widgets/theme.h"
@@ -32,18 +33,21 @@ TEST(RulesEditorGallery, BuiltInSetsInBothThemesAndLanguages) {
     applyTheme(*qApp, theme);
     for (const Language lang : {Language::af, Language::en}) {
       language.setLang(lang);
-      for (const auto& set : builtInRuleSets()) {
+      std::vector<RuleSet> sets = builtInRuleSets();
+      // Ten days: the zones of each day wrap instead of squeezing.
+      RuleSet tenDays = sets.front();
+      tenDays.id = "ten-days";
+      tenDays.structure.days = 10;
+      tenDays.structure.rotation = extendRotation(tenDays.structure.rotation, 10, int(tenDays.structure.zones.size()));
+      sets.push_back(tenDays);
+      for (const auto& set : sets) {
         const QString name = QStringLiteral("rules-editor-%1-%2-%3")
                                  .arg(QString::fromStdString(set.id), themeName(theme), languageCode(lang));
         auto* editor = new RulesEditor(&language, clock);
         editor->setForDisabled(set.id == "trevan-disabled");
         editor->setRules(set);
         test::TabPage page(editor);
-        page.resize(1024, 700);
-        page.show();
-        QApplication::processEvents();
-        test::expectTextsFit(page, name);
-        EXPECT_TRUE(test::savePicture(page.grab().toImage(), name + QStringLiteral("-top")));
+        test::lookAtEverySize(page, name + QStringLiteral("-top"));
         QScrollBar* bar = page.scroll()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         QApplication::processEvents();

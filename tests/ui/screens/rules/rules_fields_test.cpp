@@ -218,6 +218,25 @@ TEST_F(RulesFieldsTest, RotationChoiceStoresTheWholeExtendedRotation) {
   EXPECT_TRUE(rotation->findChildren<ValueCombo*>().isEmpty());
 }
 
+// Many days wrap onto more lines: the row never asks for more width, nor squeezes a choice.
+TEST_F(RulesFieldsTest, ManyDaysOfZonesWrapInsteadOfWideningOrSqueezing) {
+  RotationEditor rotation(&language);
+  RuleSet rules = builtIn("trevan-bank");
+  for (const int days : {10, 100}) {
+    rules.structure.days = days;
+    rotation.setRules(rules);
+    const QSize least = rotation.minimumSizeHint();
+    rotation.resize(400, rotation.heightForWidth(400));
+    rotation.show();
+    rotation.layout()->activate();
+    EXPECT_LT(least.width(), 200) << days << " days";
+    for (const ValueCombo* combo : rotation.findChildren<ValueCombo*>()) {
+      EXPECT_GE(combo->width(), combo->sizeHint().width()) << days << " days";
+      EXPECT_LE(combo->mapTo(&rotation, QPoint(combo->width(), 0)).x(), 400) << days << " days";
+    }
+  }
+}
+
 TEST_F(RulesFieldsTest, ColumnDeleteDisabledWhileSpeciesUseIt) {
   RuleSet rules = builtIn("trevan-bank");
   rules.catchRules.species.resize(2);  // a yellowfish and a largemouth yellowfish

@@ -14,6 +14,7 @@
 #include "support/store_records.h"
 #include "support/ui/tab_host.h"
 #include "ui/screens/list/competition_list_entries.h"
+#include "support/ui/tab_page.h"
 #include "ui/screens/rules/rules_editor.h"
 #include "ui/widgets/number_input.h"
 #include "ui/widgets/theme.h"
@@ -294,19 +295,37 @@ TEST(RulesTabLayout, AnEditThatMovesNoCatchAsksNothing) {
   EXPECT_TRUE(host.record.competition == record.competition);
 }
 
+// Rules with a problem; and rules with a long name just saved to the library, whose message
+// must wrap within the page.
 TEST(RulesTabPictures, BothThemesAndLanguages) {
   ServicesHarness services;
   installInterFont(*qApp);
   RuleSet broken = bankRules();
   broken.name.clear();
+  RuleSet longName = bankRules();
+  longName.name = "Suid-Afrikaanse Oewerhengel Kampioenskapreëls vir Senior Mans en Dames, hersien Maart 2025";
+  const struct {
+    const char* name;
+    const RuleSet& rules;
+    bool save;
+  } cases[] = {{"problem", broken, false}, {"saved", longName, true}};
   for (const Theme theme : {Theme::light, Theme::dark}) {
     applyTheme(*qApp, theme);
     for (const Language lang : {Language::af, Language::en}) {
       services->language().setLang(lang);
-      TabHost host(clubDay(broken));
-      RulesTab tab(*services, host.actions());
-      host.attach(&tab);
-      test::lookAt(tab, QStringLiteral("rules-tab-") + themeName(theme) + QLatin1Char('-') + languageCode(lang));
+      for (const auto& look : cases) {
+        TabHost host(clubDay(look.rules));
+        auto* tab = new RulesTab(*services, host.actions());
+        test::TabPage page(tab);
+        host.attach(tab);
+        if (look.save) {
+          page.show();
+          QTest::mouseClick(tab->saveToLibraryButton(), Qt::LeftButton);
+          ASSERT_TRUE(waitFor([&] { return !tab->statusLabel()->isHidden(); }));
+        }
+        test::lookAtEverySize(page, QStringLiteral("rules-tab-%1-%2-%3")
+                                        .arg(QLatin1String(look.name), themeName(theme), languageCode(lang)));
+      }
     }
   }
   applyTheme(*qApp, Theme::light);

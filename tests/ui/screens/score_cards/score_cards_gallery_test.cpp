@@ -1,6 +1,7 @@
 // A crowded score-card day (four catch columns, helpers, a filler, an empty peg, a take-over and
-// a disqualification) and the same day under two columns, in both themes and languages at 1024 by 700, written to the build folder
-// (gallery/) to be looked at; texts must fit and nothing may overlap.
+// a disqualification) and the same day under two columns, in both themes and languages at both
+// window sizes, written to the build folder (gallery/) to be looked at; texts must fit and nothing
+// may overlap.
 #include "ui/screens/score_cards/score_cards_tab.h"
 
 #include "core/model/numbers.h"
@@ -106,13 +107,8 @@ TEST(ScoreCardsGallery, CrowdedDayInBothThemesAndLanguages) {
       const QString name = QStringLiteral("score-cards-%1-%2-%3")
                                .arg(crowded ? QStringLiteral("crowded") : QStringLiteral("two-columns"), themeName(theme),
                                     languageCode(lang));
-      test::lookAt(tab, name);
-      // Every column of the card is in sight at 1024 pixels, without scrolling sideways.
-      EXPECT_EQ(tab.scrollArea()->horizontalScrollBar()->maximum(), 0) << name.toStdString();
-      tab.resize(1280, 800);
-      QApplication::processEvents();
-      test::expectTextsFit(tab, name + QStringLiteral("-1280"));
-      EXPECT_TRUE(test::savePicture(tab.grab().toImage(), name + QStringLiteral("-1280")));
+      // Every column of the card is in sight at either size, without scrolling sideways.
+      test::lookAtEverySize(tab, name);
      }
     }
   }

@@ -279,21 +279,19 @@ TEST(SettingsPictures, BothPagesInBothThemesAndLanguages) {
       SettingsScreen settings(*services);
       // The updates card first reads the version.
       ASSERT_TRUE(waitFor([&] { return settings.updatesCard()->checkButton()->isVisibleTo(&settings); }));
-      test::lookAt(settings, QStringLiteral("settings-") + suffix);
+      test::lookAtEverySize(settings, QStringLiteral("settings-") + suffix);
       // No token and nobody logged in: answered without a request.
       QTest::mouseClick(settings.testButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return settings.testButton()->isEnabled(); }));
-      test::lookAt(settings, QStringLiteral("settings-message-") + suffix);
+      test::lookAtEverySize(settings, QStringLiteral("settings-message-") + suffix);
       // An address that would carry the token in the clear: refused before any request.
       retype(settings.siteUrlField(), QStringLiteral("http://kelvora.example.org"));
       QTest::mouseClick(settings.testButton(), Qt::LeftButton);
       ASSERT_TRUE(waitFor([&] { return settings.testButton()->isEnabled(); }));
-      test::lookAt(settings, QStringLiteral("settings-http-") + suffix);
-      test::lookAt(settings, QStringLiteral("settings-http-") + suffix + QStringLiteral("-1366"),
-                   1366, 768);
+      test::lookAtEverySize(settings, QStringLiteral("settings-http-") + suffix);
       retype(settings.siteUrlField(), QString());
       HelpPage help(*services);
-      test::lookAt(help, QStringLiteral("help-") + suffix);
+      test::lookAtEverySize(help, QStringLiteral("help-") + suffix);
     }
   }
   applyTheme(*qApp, Theme::light);

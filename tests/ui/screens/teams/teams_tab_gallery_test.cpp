@@ -1,7 +1,7 @@
-// The teams tab of a Premier championship of eight teams of twelve with their reserves (at 1024
-// by 700 and 1280 by 800) and of two teams with every optional column (at 1024 by 700), in both
-// themes and languages, written to the build folder (gallery/): from the top with the details
-// unfolded, and scrolled down to the cards.
+// The teams tab of a Premier championship of eight teams of twelve with their reserves and of two
+// teams with every optional column, in both themes and languages at both window sizes, written
+// to the build folder (gallery/): from the top with the details unfolded, and scrolled down to
+// the cards.
 #include "ui/screens/teams/teams_tab.h"
 
 #include "core/model/built_in_rule_sets.h"
@@ -83,13 +83,12 @@ CompetitionRecord allColumnsRecord() {
 struct GalleryCase {
   const char* name;
   CompetitionRecord (*record)();
-  std::vector<QSize> sizes;
 };
 
 TEST(TeamsTabGallery, BothThemesAndLanguages) {
   const GalleryCase cases[] = {
-      {"teams-tab", premierRecord, {QSize(1024, 700), QSize(1280, 800)}},
-      {"teams-tab-all-columns", allColumnsRecord, {QSize(1024, 700)}},
+      {"teams-tab", premierRecord},
+      {"teams-tab-all-columns", allColumnsRecord},
   };
   test::ServicesHarness harness;
   installInterFont(*qApp);
@@ -98,17 +97,16 @@ TEST(TeamsTabGallery, BothThemesAndLanguages) {
     for (const Language lang : {Language::af, Language::en}) {
       harness->language().setLang(lang);
       for (const GalleryCase& look : cases) {
-        for (const QSize size : look.sizes) {
-          const QString name = QStringLiteral("%1-%2-%3-%4x%5")
-                                   .arg(QString::fromUtf8(look.name), themeName(theme), languageCode(lang))
-                                   .arg(size.width())
-                                   .arg(size.height());
+        for (const QSize size : test::kScreenSizes) {
+          const QString name = test::sizedName(
+              QStringLiteral("%1-%2-%3").arg(QString::fromUtf8(look.name), themeName(theme), languageCode(lang)),
+              size);
           test::TabHost host(look.record());
           auto* tab = new TeamsTab(*harness, host.actions());
           test::TabPage page(tab);
           host.attach(tab);
           tab->detailsCard()->setOpen(true);
-          test::lookAt(page, name + QStringLiteral("-top"), size.width(), size.height());
+          test::lookAt(page, name + QStringLiteral("-top"), size);
           QScrollBar* bar = page.scroll()->verticalScrollBar();
           bar->setValue(bar->maximum() / 3);
           QApplication::processEvents();

@@ -214,6 +214,9 @@ TEST_F(TeamsTabTest, AddReserveShowsWhileReservesAreMissing) {
     return n;
   };
   EXPECT_EQ(reserveLinks(), 0);
+  // The card is as wide with a reserve as without, so the grid of cards keeps its columns.
+  QApplication::processEvents();
+  const int width = card()->minimumSizeHint().width();
   harness.confirmer->nextAnswer = true;
   press(cells("r1")->removeButton());
   ASSERT_EQ(harness.confirmer->asked.size(), 1u);
@@ -222,12 +225,28 @@ TEST_F(TeamsTabTest, AddReserveShowsWhileReservesAreMissing) {
   EXPECT_EQ(angler("r1"), nullptr);
   EXPECT_EQ(reserveLinks(), 1);
   QApplication::processEvents();  // the removed line's editors go
+  EXPECT_EQ(card()->minimumSizeHint().width(), width);
 
   for (QPushButton* link : card()->addButtons())
     if (link->text() == u"+ Add reserve"_s) press(link);
   ASSERT_EQ(competition().anglers.size(), 4u);
   EXPECT_TRUE(competition().anglers.back().startZone.isNull());
   EXPECT_EQ(reserveLinks(), 0);
+  EXPECT_EQ(card()->minimumSizeHint().width(), width);
+}
+
+// Cards go two abreast only where a whole usual name still fits each name field; else one.
+TEST_F(TeamsTabTest, TwoColumnsOfCardsNeverCutTheNames) {
+  type(tab->newTeamField(), u"Vrystaat"_s);
+  QTest::keyClick(tab->newTeamField(), Qt::Key_Return);
+  ASSERT_EQ(tab->teamCards().size(), 2);
+  for (const int width : {1024, 1366, 1600, 2400}) {
+    window.resize(width, 800);
+    for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+    const bool abreast = card("t1")->y() == tab->teamCards().back()->y();
+    for (const char* id : {"a1", "a2", "c1", "r1"})
+      EXPECT_GE(cells(id)->nameField()->width(), kWholeNameWidth) << width << (abreast ? " two abreast" : "");
+  }
 }
 
 TEST_F(TeamsTabTest, DeletingATeamAsksFirstAndTakesItsAnglers) {

@@ -1,5 +1,5 @@
 // The trials tab with 57 trialists, drawn and partly marked (some marks beyond their fields'
-// bounds), in both themes and languages at 1024 by 700 and 1366 by 768, written to the build folder
+// bounds), in both themes and languages at both window sizes, written to the build folder
 // (gallery/) to be looked at.
 #include "ui/screens/trials/trials_tab.h"
 
@@ -71,9 +71,7 @@ TEST(TrialsGallery, FiftySevenDrawnTrialistsInBothThemesAndLanguages) {
         answer(std::vector<RankingEntry>{entry});
       });
       host.attach(&tab);
-      for (const QSize size : {QSize(1024, 700), QSize(1366, 768)})
-        test::lookAt(tab, QStringLiteral("trials-%1-%2-%3").arg(themeName(theme), languageCode(lang)).arg(size.width()),
-                     size.width(), size.height());
+      test::lookAtEverySize(tab, QStringLiteral("trials-%1-%2").arg(themeName(theme), languageCode(lang)));
     }
   }
   applyTheme(*qApp, Theme::light);
