@@ -126,9 +126,12 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
     typeInto(teams->newTeamField(), team);
     QTest::keyClick(teams->newTeamField(), Qt::Key_Return);
   }
-  ASSERT_EQ(teams->teamCards().size(), kTeams.size());
+  const std::vector<Team> added = screen->document().record()->competition.teams;
+  ASSERT_EQ(added.size(), static_cast<std::size_t>(kTeams.size()));
   for (int team = 0; team < kTeams.size(); ++team) {
-    TeamCard* card = teams->teamCards().at(team);
+    // Scrolled down to, as the official does: the cards below the view are made on the way.
+    TeamCard* card = teams->revealCard(added[team].id);
+    ASSERT_NE(card, nullptr);
     for (int zone = 0; zone < kZones.size(); ++zone) {
       const QList<QPushButton*> links = card->addButtons();
       ASSERT_FALSE(links.isEmpty());
