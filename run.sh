@@ -16,7 +16,9 @@ if [[ "${1:-}" == "--smoke" ]]; then
   shift
 fi
 "$root/scripts/setup"
-KELVORA_BUILD_DIR="$build" "$root/scripts/build"
+# Only what this script starts; ./test.sh builds the rest (the tests and the update signer).
+KELVORA_BUILD_DIR="$build" KELVORA_BUILD_TARGET="kelvora kelvora-devserver kelvora-demo-profile" \
+  "$root/scripts/build"
 
 port="${KELVORA_DEV_PORT:-8765}"
 export KELVORA_DEV_ADMIN_PASSWORD="${KELVORA_DEV_ADMIN_PASSWORD:-demo-admin}"

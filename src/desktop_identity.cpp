@@ -19,7 +19,6 @@ QIcon applicationIcon(const AppConfig& config) {
 }
 
 StartOptions applyDesktopIdentity(QApplication& app, const AppConfig& config) {
-  QApplication::setWindowIcon(applicationIcon(config));
   // Matches the installed kelvora.desktop, so the desktop shows its icon for the window.
   QGuiApplication::setDesktopFileName(config.packageName);
 

@@ -19,9 +19,10 @@ struct StartOptions {
   bool smokeCheck = false;
 };
 
-// Gives the application its icon and desktop entry name; answers --version or --help on the
-// standard output and ends the process, before any window opens, as it does for an unknown
-// option.
+// Gives the application its desktop entry name; answers --version or --help on the standard
+// output and ends the process, before any window opens, as it does for an unknown option. The
+// window icon is set apart (QApplication::setWindowIcon with applicationIcon): reading its
+// images loads the image plugins, which the first frame can do without.
 StartOptions applyDesktopIdentity(QApplication& app, const AppConfig& config);
 
 }  // namespace kelvora

@@ -1,10 +1,12 @@
 // Kelvora's entry point: starts the host services and tables, builds the run's services once over
 // the host, opens the main window and runs the event loop.
 #include "src/desktop_identity.h"
+#include "src/first_frame_probe.h"
 #include "src/host_runtime.h"
 #include "src/main_window_setup.h"
 #include "src/native_host.h"
 #include "ui/app/app_services.h"
+#include "ui/frame/app_frame.h"
 #include "ui/frame/main_window.h"
 #include "ui/frame/smoke_check.h"
 #include "ui/texts/toolkit_language.h"
@@ -23,6 +25,9 @@
 int main(int argc, char** argv) {
   try {
     QApplication app(argc, argv);
+    // Asked now and answered while the host and the fonts are set up; waited for only when the
+    // user has chosen no theme.
+    const kelvora::PortalColorScheme desktopScheme;
     QPointer<kelvora::MainWindow> window;
     kelvora::HostRuntime runtime({std::nullopt, QString(), [&window] { return window.data(); }});
     const kelvora::AppConfig& config = runtime.config();
@@ -47,12 +52,13 @@ int main(int argc, char** argv) {
     // preference), then read the language and hand it to Qt's own widgets; the session is
     // restored by start().
     kelvora::AppServices::Options options;
-    options.desktopTheme = [] { return kelvora::PortalColorScheme().preferredTheme(); };
+    options.desktopTheme = [&desktopScheme] { return desktopScheme.preferredTheme(); };
     options.applyTheme = [&app](kelvora::Theme theme) { kelvora::applyTheme(app, theme); };
     options.chooserFolders = std::ref(runtime.chooserFolders());
     options.applyLanguage = [&toolkitLanguage](kelvora::Language lang) {
       toolkitLanguage.apply(lang);
     };
+    options.publishTokenLater = true;
     kelvora::AppServices services(&runtime.host(), runtime.localStorage(), std::move(options));
     // A restart after an update first writes every waiting edit, so the new process finds them.
     runtime.host().setBeforeRelaunch([&services](auto done) {
@@ -61,6 +67,15 @@ int main(int argc, char** argv) {
     kelvora::MainWindow mainWindow(services);
     window = &mainWindow;
     kelvora::applyWindowConfig(mainWindow, config.mainWindow);
+    if (kelvora::firstFrameProbeWanted()) {
+      QObject::connect(mainWindow.frame(), &kelvora::AppFrame::firstScreenPainted,
+                       [] { kelvora::reportFirstFrame(); });
+    }
+    // The window icon waits for the first frame: reading its images loads the image plugins.
+    QObject::connect(
+        mainWindow.frame(), &kelvora::AppFrame::firstScreenPainted, &app,
+        [&config] { QApplication::setWindowIcon(kelvora::applicationIcon(config)); },
+        Qt::QueuedConnection);
     // The frame chooses between the login screen and the main view once the session is back.
     services.start();
     mainWindow.show();

@@ -81,6 +81,14 @@ void writeSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry
   }
 }
 
+void writeSecretEntryKeepingToken(KeyValueStorage& storage, const QString& entry,
+                                  const Json& object, HostCallback<HostDone> done) {
+  Json rest = object;
+  rest.erase(kSecretTokenField);
+  answerLater(std::move(done), storeObject(storage, entry, rest) ? HostResult<HostDone>(HostDone{})
+                                                                 : storageFailure(entry));
+}
+
 void clearSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
                       HostCallback<HostDone> done) {
   const bool removed = storage.removeItem(entry);

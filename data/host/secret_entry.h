@@ -29,6 +29,10 @@ void readSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
 void writeSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
                       const Json& object, HostCallback<HostDone> done);
 
+// Stores the entry's fields but its token, and leaves the credential store as it is.
+void writeSecretEntryKeepingToken(KeyValueStorage& storage, const QString& entry,
+                                  const Json& object, HostCallback<HostDone> done);
+
 // Removes the entry and, with a host, its token from the credential store.
 void clearSecretEntry(Host* host, KeyValueStorage& storage, const QString& entry,
                       HostCallback<HostDone> done);

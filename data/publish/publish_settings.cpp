@@ -28,10 +28,11 @@ PublishSettingsStore::PublishSettingsStore(Host* host, KeyValueStorage& storage)
 void PublishSettingsStore::restore(std::function<void()> done) {
   readSecretEntry(m_host, m_storage, kPublishEntry,
                   [this, done = std::move(done)](Json object) {
-                    if (m_host) {
+                    if (m_host && !m_tokenSaved) {
                       m_token.clear();
                       layText(object, kSecretTokenField, m_token);
                     }
+                    m_restored = true;
                     if (done) done();
                   });
 }
@@ -50,13 +51,21 @@ PublishSettings PublishSettingsStore::loadPublishSettings() const {
 
 void PublishSettingsStore::savePublishSettings(const PublishSettings& settings,
                                                HostCallback<HostDone> done) {
-  if (m_host) m_token = settings.token;
   const Json object{{"siteUrl", settings.siteUrl.toStdString()},
                     {kSecretTokenField, settings.token.toStdString()}};
-  writeSecretEntry(m_host, m_storage, kPublishEntry, object,
-                   [done = std::move(done)](HostResult<HostDone> saved) {
-                     if (done) done(std::move(saved));
-                   });
+  HostCallback<HostDone> answer = [done = std::move(done)](HostResult<HostDone> saved) {
+    if (done) done(std::move(saved));
+  };
+  if (m_host && !m_restored && settings.token.isEmpty()) {
+    // The stored token is not known yet, so the caller cannot mean to remove it.
+    writeSecretEntryKeepingToken(m_storage, kPublishEntry, object, std::move(answer));
+    return;
+  }
+  if (m_host) {
+    m_token = settings.token;
+    m_tokenSaved = !m_restored;
+  }
+  writeSecretEntry(m_host, m_storage, kPublishEntry, object, std::move(answer));
 }
 
 QString PublishSettingsStore::configuredSiteUrl() const {

@@ -33,8 +33,9 @@ class PublishSettingsStore {
   PublishSettingsStore(Host* host, KeyValueStorage& storage);
 
   // Inside the host, reads the token from the credential store once (moving one an earlier
-  // version left in the local entry); call before the first load. This store must outlive the
-  // answer.
+  // version left in the local entry). Until it answers, loads give no token, and a save keeps
+  // the stored token unless it gives one of its own, which then wins over the one read. This
+  // store must outlive the answer.
   void restore(std::function<void()> done);
 
   // The stored fields laid over the defaults (a stored empty address wins); an entry that does
@@ -52,6 +53,8 @@ class PublishSettingsStore {
   Host* m_host;
   KeyValueStorage& m_storage;
   QString m_token;  // inside the host: the credential store's token
+  bool m_restored = false;    // inside the host: the credential store has answered
+  bool m_tokenSaved = false;  // a token was saved before it answered
 };
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #include "data/sync/session.h"
 
+#include "data/host/answer_later.h"
 #include "data/host/secret_entry.h"
 
 #include <QPointer>
@@ -52,6 +53,14 @@ std::optional<Session> sessionFromJson(const Json& json) {
 
 void loadSession(Host* host, KeyValueStorage& storage,
                  std::function<void(std::optional<Session>)> done) {
+  // Without its user no session comes back, whatever the credential store holds; asking it
+  // would only slow a first start.
+  const Json stored = readJsonObject(storage, kSessionEntry);
+  const auto user = stored.find("user");
+  if (user == stored.end() || !user->is_object()) {
+    answerLater(std::move(done), std::optional<Session>());
+    return;
+  }
   readSecretEntry(host, storage, kSessionEntry,
                   [done = std::move(done)](Json object) { done(sessionFromJson(object)); });
 }

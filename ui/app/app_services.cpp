@@ -41,9 +41,13 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_chooserFolders(options.chooserFolders ? options.chooserFolders->get() : *m_ownChooserFolders),
       m_confirmer(std::move(options.confirmer)),
       m_ownConfirmer(!m_confirmer),
-      m_reports(options.reports ? std::move(options.reports) : std::function(reportExports)) {
+      m_reports(options.reports ? std::move(options.reports) : std::function(reportExports)),
+      m_publishTokenLater(options.publishTokenLater) {
   if (m_ownConfirmer) m_confirmer = std::make_unique<DialogConfirmer>(nullptr, &m_language);
 }
+
+AppServices::AppServices(Host* host, KeyValueStorage& storage)
+    : AppServices(host, storage, Options()) {}
 
 AppServices::~AppServices() {
   // The loop's timers go before the parts they would reach.
@@ -56,8 +60,8 @@ void AppServices::start(std::function<void()> done) {
     return;
   }
   m_started = true;
-  // Both reads answer later; the run goes on once both are in.
-  auto remaining = std::make_shared<int>(2);
+  // The reads answer later; the run goes on once they are in.
+  auto remaining = std::make_shared<int>(m_publishTokenLater ? 1 : 2);
   auto oneIn = [self = QPointer<AppServices>(this), remaining, done = std::move(done)] {
     if (--*remaining > 0 || !self) return;
     connect(&self->m_session, &SessionState::sessionChanged, self, &AppServices::followSession);
@@ -67,7 +71,15 @@ void AppServices::start(std::function<void()> done) {
     if (done) done();
   };
   m_session.restore(oneIn);
+  if (m_publishTokenLater) return;
+  m_publishTokenAsked = true;
   m_publishSettings.restore(oneIn);
+}
+
+void AppServices::restorePublishToken() {
+  if (m_publishTokenAsked) return;
+  m_publishTokenAsked = true;
+  m_publishSettings.restore({});
 }
 
 void AppServices::attachWindow(QWidget* window) {

@@ -62,19 +62,27 @@ class AppServices : public QObject {
     // The host's choosers' folders, which its save dialog uses too; else the services keep their
     // own in the storage.
     std::optional<std::reference_wrapper<ChooserFolders>> chooserFolders;
+    // The publish settings' token is read from the credential store by restorePublishToken()
+    // (the window calls it once its first screen is painted) instead of before ready(): a first
+    // start then never waits for the credential store.
+    bool publishTokenLater = false;
   };
 
   // `host` is null for a run without the desktop host. The host and the storage must outlive
   // this object. Nothing is read from the credential store until start().
-  AppServices(Host* host, KeyValueStorage& storage, Options options = {});
+  AppServices(Host* host, KeyValueStorage& storage, Options options);
+  AppServices(Host* host, KeyValueStorage& storage);
   ~AppServices() override;
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 
-  // Restores the stored session and the publish settings' token (each read once for the run),
-  // then keeps the sync loop running exactly while a user is logged in. `done` (optional) is
-  // called once both are in place, right after ready() is emitted.
+  // Restores the stored session and the publish settings' token (each read once for the run;
+  // the token later with Options::publishTokenLater), then keeps the sync loop running exactly
+  // while a user is logged in. `done` (optional) is called once they are in place, right after
+  // ready() is emitted.
   void start(std::function<void()> done = {});
+  // Reads the publish settings' token, once; nothing when start() did already.
+  void restorePublishToken();
   // The session and the publish settings were restored: the frame may choose its first screen.
   bool isReady() const { return m_ready; }
 
@@ -136,6 +144,8 @@ class AppServices : public QObject {
   std::function<void()> m_stopSyncLoop;
   bool m_started = false;
   bool m_ready = false;
+  bool m_publishTokenLater;
+  bool m_publishTokenAsked = false;
 };
 
 }  // namespace kelvora

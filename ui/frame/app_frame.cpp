@@ -6,6 +6,7 @@
 #include "ui/frame/login_notice.h"
 #include "ui/frame/login_screen.h"
 #include "ui/frame/sync_status_button.h"
+#include "ui/widgets/first_paint.h"
 #include "ui/widgets/labels.h"
 
 #include <QEvent>
@@ -72,11 +73,11 @@ AppFrame::AppFrame(AppServices& services, QWidget* parent)
     : QWidget(parent), m_services(services) {
   setObjectName(QStringLiteral("appFrame"));
   auto* column = new QVBoxLayout(this);
+  m_column = column;
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildAppBar());
-  m_updateBanner = makeUpdateBanner(services, this);
-  column->addWidget(m_updateBanner);
+  // The update banner goes below the bar once the first screen is painted.
   m_loginNotice = new LoginNotice(services, this);
   column->addWidget(m_loginNotice);
 
@@ -248,6 +249,7 @@ void AppFrame::renderMain() {
   }
   m_mainLayout->addWidget(m_screen, 1);
   m_screen->show();
+  if (!m_firstScreenPainted) afterFirstPaint(*m_screen, [this] { onFirstScreenPainted(); });
   // The focus leaves with the old screen; it goes to the page (the login screen takes its own),
   // not to whatever comes next in the bar.
   if (m_loggedIn) m_mainArea->setFocus();
@@ -269,6 +271,21 @@ QWidget* AppFrame::makeScreen() {
       return makeHelpPage(m_services, parent);
   }
   return makeCompetitionsList(m_services, {}, parent);
+}
+
+void AppFrame::onFirstScreenPainted() {
+  if (m_firstScreenPainted) return;
+  m_firstScreenPainted = true;
+  Q_EMIT firstScreenPainted();
+  // The check loads the network's security back-end, which the first screen can do without; on a
+  // later turn of the event loop, so that the frame answers input in between.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_updateBanner = makeUpdateBanner(m_services, this);
+        m_column->insertWidget(1, m_updateBanner);
+      },
+      Qt::QueuedConnection);
 }
 
 void AppFrame::changeEvent(QEvent* event) {

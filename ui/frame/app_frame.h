@@ -51,6 +51,7 @@ class AppFrame : public QWidget {
   QWidget* mainScreen() const { return m_screen; }
   LoginScreen* loginScreen() const;
   QWidget* appBar() const { return m_appBar; }
+  // Null until the first screen has been painted: the update check waits for that.
   QWidget* updateBanner() const { return m_updateBanner; }
   LoginNotice* loginNotice() const { return m_loginNotice; }
   SyncStatusButton* syncButton() const { return m_syncButton; }
@@ -61,6 +62,11 @@ class AppFrame : public QWidget {
   QPushButton* navButton(AppView::Kind kind) const;
   QPushButton* themeSwitch() const { return m_themeSwitch; }
   QPushButton* languageSwitch() const { return m_languageSwitch; }
+
+ Q_SIGNALS:
+  // Once, from the event loop, after the first screen (login or view) was painted: what the
+  // user does not see at start is loaded from here on.
+  void firstScreenPainted();
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -73,6 +79,7 @@ class AppFrame : public QWidget {
   void renderMain();
   QWidget* makeScreen();
   void restyle();
+  void onFirstScreenPainted();
 
   AppServices& m_services;
   AppView m_view;
@@ -81,6 +88,7 @@ class AppFrame : public QWidget {
   enum class Shown { nothing, login, view } m_shown = Shown::nothing;
   AppView m_shownView;
   std::optional<Theme> m_styledTheme;
+  bool m_firstScreenPainted = false;
 
   QWidget* m_appBar = nullptr;
   QPushButton* m_brand = nullptr;
@@ -91,6 +99,7 @@ class AppFrame : public QWidget {
   QPushButton* m_help = nullptr;
   QPushButton* m_themeSwitch = nullptr;
   QPushButton* m_languageSwitch = nullptr;
+  QVBoxLayout* m_column = nullptr;
   QWidget* m_updateBanner = nullptr;
   LoginNotice* m_loginNotice = nullptr;
   QScrollArea* m_mainArea = nullptr;

@@ -7,11 +7,14 @@
 
 namespace kelvora {
 
-void watchSyncTriggers(SyncLoop& loop, QObject* context) {
+void watchApplicationState(SyncLoop& loop, QObject* context) {
   QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context,
                    [&loop](Qt::ApplicationState state) {
                      if (state == Qt::ApplicationActive) loop.windowFocused();
                    });
+}
+
+void watchNetworkReachability(SyncLoop& loop, QObject* context) {
   if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) return;
   QNetworkInformation* network = QNetworkInformation::instance();
   if (!network) return;

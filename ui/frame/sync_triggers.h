@@ -8,7 +8,10 @@ namespace kelvora {
 
 class SyncLoop;
 
-// Connects both for as long as `context` lives. Without a network backend only the first holds.
-void watchSyncTriggers(SyncLoop& loop, QObject* context);
+// Each connects for as long as `context` lives.
+void watchApplicationState(SyncLoop& loop, QObject* context);
+// Loads the reachability backend (a plugin and the desktop's network service), which takes a
+// while: the window does it once its first screen is up. Without a backend nothing is watched.
+void watchNetworkReachability(SyncLoop& loop, QObject* context);
 
 }  // namespace kelvora

@@ -20,8 +20,8 @@ class UpdateInstaller;
 class UpdateBanner : public QFrame {
   Q_OBJECT
 public:
-  // Starts the check at once (the frame builds the banner as it first shows); without a host
-  // nothing is checked and the banner never shows. A failed check shows nothing.
+  // Starts the check at once (the frame builds the banner once its first screen is painted);
+  // without a host nothing is checked and the banner never shows. A failed check shows nothing.
   explicit UpdateBanner(AppServices& services, QWidget* parent = nullptr);
 
   const std::optional<AvailableUpdate>& update() const { return m_update; }

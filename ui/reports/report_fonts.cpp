@@ -1,6 +1,7 @@
 #include "ui/reports/report_fonts.h"
 
-#include <QFile>
+#include "ui/reports/embedded_font.h"
+
 #include <QFontDatabase>
 
 #include <algorithm>
@@ -15,11 +16,9 @@ constexpr double kReferenceSize = 2048.0;
 constexpr qsizetype kBmpSize = 0x10000;
 
 QByteArray loadFontResource(const QString& name) {
-  QFile file(QStringLiteral(":/kelvora/fonts/") + name);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error("report font resource is missing: " + name.toStdString());
-  }
-  return file.readAll();
+  QByteArray data = embeddedFont(name);
+  if (data.isEmpty()) throw std::runtime_error("report font resource is missing: " + name.toStdString());
+  return data;
 }
 
 }  // namespace

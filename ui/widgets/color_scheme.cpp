@@ -1,6 +1,7 @@
 #include "ui/widgets/color_scheme.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QVariant>
 
@@ -32,25 +33,33 @@ std::optional<Theme> themeFromColorScheme(uint value) {
 }
 
 PortalColorScheme::PortalColorScheme(QDBusConnection bus, QString service, int timeoutMs)
-    : m_bus(std::move(bus)), m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
+    : m_bus(std::move(bus)),
+      m_service(std::move(service)),
+      m_timeoutMs(timeoutMs),
+      m_asked(QDBusPendingCall::fromCompletedCall(QDBusMessage())) {
+  if (m_bus.isConnected()) m_asked = m_bus.asyncCall(ask("ReadOne"), m_timeoutMs);
+}
+
+QDBusMessage PortalColorScheme::ask(const char* method) const {
+  QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QLatin1String(method));
+  call << kNamespace << kKey;
+  return call;
+}
 
 std::optional<Theme> PortalColorScheme::preferredTheme() const {
   if (!m_bus.isConnected()) return std::nullopt;
-  // ReadOne is the newer method; older portals know only Read.
-  for (const char* method : {"ReadOne", "Read"}) {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QLatin1String(method));
-    call << kNamespace << kKey;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, m_timeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage &&
-        reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) {
-      continue;
-    }
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    const QVariant value = unwrap(reply.arguments().front());
-    bool ok = false;
-    const uint scheme = value.toUInt(&ok);
-    if (ok) return themeFromColorScheme(scheme);
+  m_asked.waitForFinished();
+  QDBusMessage reply = m_asked.reply();
+  // Older portals know only Read.
+  if (reply.type() == QDBusMessage::ErrorMessage &&
+      reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod")) {
+    reply = m_bus.call(ask("Read"), QDBus::Block, m_timeoutMs);
   }
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+  const QVariant value = unwrap(reply.arguments().front());
+  bool ok = false;
+  const uint scheme = value.toUInt(&ok);
+  if (ok) return themeFromColorScheme(scheme);
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/widgets/theme.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QString>
 
 #include <optional>
@@ -22,7 +23,9 @@ public:
 };
 
 // Asks the desktop portal's settings over D-Bus, waiting at most `timeoutMs`: without a portal
-// (no session bus, an old desktop) there is no preference.
+// (no session bus, an old desktop) there is no preference. The question goes out at
+// construction and the answer is waited for on the first preferredTheme(), so that a start does
+// its other work while the portal answers.
 class PortalColorScheme : public ColorSchemeSource {
 public:
   static constexpr auto kService = "org.freedesktop.portal.Desktop";
@@ -32,9 +35,12 @@ public:
   std::optional<Theme> preferredTheme() const override;
 
 private:
+  QDBusMessage ask(const char* method) const;
+
   QDBusConnection m_bus;
   QString m_service;
   int m_timeoutMs;
+  mutable QDBusPendingCall m_asked;  // ReadOne, the newer method
 };
 
 // The theme to start with when the user has chosen none: the desktop's preference, else light.

@@ -1,5 +1,7 @@
 #include "ui/widgets/theme.h"
 
+#include "ui/reports/embedded_font.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -313,8 +315,7 @@ void installInterFont(QApplication& app) {
     bool any = false;
     for (const char* face : {"Inter-Regular.otf", "Inter-Italic.otf", "Inter-SemiBold.otf",
                              "Inter-SemiBoldItalic.otf", "Inter-Bold.otf"}) {
-      any |= QFontDatabase::addApplicationFont(QStringLiteral(":/kelvora/fonts/") +
-                                               QLatin1String(face)) >= 0;
+      any |= QFontDatabase::addApplicationFontFromData(embeddedFont(QLatin1String(face))) >= 0;
     }
     return any;
   }();

@@ -4,6 +4,7 @@
 
 #include "support/await_call.h"
 #include "support/fake_host.h"
+#include "support/memory_record_store.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,33 @@ TEST(PublishSettings, InsideTheHostTheTokenIsOnlyInTheCredentialStore) {
   save(later, {QStringLiteral("https://a.example"), QString()});
   EXPECT_FALSE(host.credentials.contains(kEntry));
   EXPECT_EQ(later.loadPublishSettings().token, QString());
+}
+
+// A first start reads the token only after its first screen, and a login may save before that.
+TEST(PublishSettings, ASaveBeforeTheTokenIsReadKeepsTheStoredOneUnlessItGivesItsOwn) {
+  struct Case {
+    const char* name;
+    QString saved;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"no token given", QString(), QStringLiteral("stored")},
+      {"a new token", QStringLiteral("typed"), QStringLiteral("typed")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    MemoryKeyValueStorage storage;
+    host.credentials.insert(kEntry, QStringLiteral("stored"));
+    PublishSettingsStore store(&host, storage);
+    bool restored = false;
+    store.restore([&] { restored = true; });
+    save(store, {QStringLiteral("https://a.example"), c.saved});
+    ASSERT_TRUE(test::waitFor([&] { return restored; }));
+    EXPECT_EQ(store.loadPublishSettings(), (PublishSettings{QStringLiteral("https://a.example"), c.expected}));
+    EXPECT_EQ(host.credentials.value(kEntry), c.expected);
+    EXPECT_EQ(entryOf(storage), (Json{{"siteUrl", "https://a.example"}}));
+  }
 }
 
 TEST(PublishSettings, ATokenLeftInTheClearMovesToTheCredentialStore) {

@@ -66,20 +66,22 @@ TEST(SessionStorage, WithoutTheHostTheEntryHoldsTheWholeSession) {
   EXPECT_EQ(load(nullptr, storage), sampleSession());
 }
 
+// Without a user in the entry the credential store is not even asked (a first start).
 TEST(SessionStorage, AnEntryThatLacksPartsIsNoSession) {
   struct Case {
     const char* name;
     std::optional<const char*> entry;
     std::optional<const char*> credential;
+    bool asksCredentialStore;
   };
   const Case cases[] = {
-      {"nothing stored", std::nullopt, std::nullopt},
-      {"not JSON", "{user:", "tok"},
-      {"not an object", R"(["tok"])", "tok"},
-      {"no token anywhere", R"({"user":{"id":"u1"},"site":"s"})", std::nullopt},
-      {"empty token", R"({"user":{"id":"u1"},"site":"s"})", ""},
-      {"no user", R"({"site":"s"})", "tok"},
-      {"user not an object", R"({"user":"Sam","site":"s"})", "tok"},
+      {"nothing stored", std::nullopt, std::nullopt, false},
+      {"not JSON", "{user:", "tok", false},
+      {"not an object", R"(["tok"])", "tok", false},
+      {"no token anywhere", R"({"user":{"id":"u1"},"site":"s"})", std::nullopt, true},
+      {"empty token", R"({"user":{"id":"u1"},"site":"s"})", "", true},
+      {"no user", R"({"site":"s"})", "tok", false},
+      {"user not an object", R"({"user":"Sam","site":"s"})", "tok", false},
   };
   for (const Case& c : cases) {
     FakeHost host;
@@ -87,6 +89,7 @@ TEST(SessionStorage, AnEntryThatLacksPartsIsNoSession) {
     if (c.entry) storage.setItem(kEntry, QString::fromUtf8(*c.entry));
     if (c.credential) host.credentials.insert(kEntry, QString::fromUtf8(*c.credential));
     EXPECT_EQ(load(&host, storage), std::nullopt) << c.name;
+    EXPECT_EQ(host.calls.contains(QStringLiteral("credentialRead")), c.asksCredentialStore) << c.name;
   }
 }
 

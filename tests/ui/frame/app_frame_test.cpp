@@ -10,6 +10,7 @@
 #include "ui/texts/text_catalogue.h"
 #include "ui/widgets/card.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -83,6 +84,38 @@ TEST_F(Frame, ARestoredSessionShowsTheBadgeWithNameRoleAndLogOut) {
   }
   // Answers of the host still on their way arrive while the host is there.
   for (int pass = 0; pass < 32; ++pass) QCoreApplication::processEvents();
+}
+
+// The check loads the network's security back-end, so it waits until the first screen is up.
+TEST(FrameStart, TheUpdateCheckRunsOnceAfterTheFirstScreenIsPainted) {
+  MemoryKeyValueStorage storage;
+  test::FakeHost host;
+  AvailableUpdate update;
+  update.version = QStringLiteral("0.2.0");
+  host.offeredUpdate = update;
+  AppServices services(&host, storage);
+  AppFrame frame(services);
+  QSignalSpy painted(&frame, &AppFrame::firstScreenPainted);
+  frame.resize(1024, 700);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  QApplication::processEvents();
+  EXPECT_FALSE(host.calls.contains(QStringLiteral("updateCheck")));  // nothing shown yet
+  EXPECT_EQ(frame.updateBanner(), nullptr);
+
+  services.start();
+  ASSERT_TRUE(waitFor([&] { return painted.count() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return frame.updateBanner() && frame.updateBanner()->isVisible(); }));
+  EXPECT_EQ(host.calls.count(QStringLiteral("updateCheck")), 1);
+  EXPECT_EQ(frame.updateBanner()->y(), frame.appBar()->geometry().bottom() + 1);
+
+  // Painting again starts no second check.
+  frame.languageSwitch()->click();
+  frame.repaint();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(painted.count(), 1);
+  EXPECT_EQ(host.calls.count(QStringLiteral("updateCheck")), 1);
 }
 
 TEST_F(Frame, AWrongPasswordShowsTheFailureAndKeepsWhatWasTyped) {

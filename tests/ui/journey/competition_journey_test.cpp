@@ -124,7 +124,9 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   auto* teams = qobject_cast<TeamsTab*>(scorer.openTab(TabId::teams));
   ASSERT_NE(teams, nullptr);
   const auto addAnglers = [&](int team) {
-    TeamCard* card = teams->teamCards().at(team);
+    // Scrolled down to, as the official does: the cards below the view are made on the way.
+    TeamCard* card = teams->revealCard(screen->document().record()->competition.teams.at(team).id);
+    ASSERT_NE(card, nullptr);
     for (int zone = 0; zone < kZones.size(); ++zone) {
       const QList<QPushButton*> links = card->addButtons();
       ASSERT_FALSE(links.isEmpty());
@@ -137,7 +139,7 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   for (int team = 0; team < kTeams.size(); ++team) {
     typeInto(teams->newTeamField(), kTeams[team]);
     QTest::keyClick(teams->newTeamField(), Qt::Key_Return);
-    ASSERT_EQ(teams->teamCards().size(), team + 1);
+    ASSERT_EQ(screen->document().record()->competition.teams.size(), std::size_t(team + 1));
     if (team == 0) addAnglers(team);
     scorer.settle(kSaveDelayMs + kSyncDelayAfterWriteMs);  // saved, then sent
   }

@@ -9,6 +9,7 @@
 #include "ui/reports/reports.h"
 #include "ui/screens/draw/draw_findings.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/card_place.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
@@ -104,7 +105,11 @@ QStringList DrawTab::warnings() const {
 }
 
 std::vector<DrawZoneCard*> DrawTab::zoneCards() const {
-  return m_cards->isHidden() ? std::vector<DrawZoneCard*>{} : m_zoneCards;
+  std::vector<DrawZoneCard*> cards;
+  if (m_cards->isHidden()) return cards;
+  for (CardPlace* place : m_zonePlaces)
+    if (place->card()) cards.push_back(static_cast<DrawZoneCard*>(place->card()));
+  return cards;
 }
 
 int DrawTab::chosenDay() const {
@@ -209,35 +214,55 @@ void DrawTab::renderZones(const Translate& t, int day) {
   m_context.t = t;
   m_context.readOnly = m_view.readOnly;
 
-  if (m_zoneCards.size() != zones->size()) {
+  m_zones = std::move(*zones);
+  if (m_zonePlaces.size() != m_zones.size()) {
     // A card may hold the choice that led here: it goes once that returns.
-    for (DrawZoneCard* card : m_zoneCards) {
-      card->hide();
-      card->deleteLater();
+    for (CardPlace* place : m_zonePlaces) {
+      place->hide();
+      place->deleteLater();
     }
-    m_zoneCards.clear();
-    const auto teamChosen = [this](const std::string& zone, int pegIndex, const std::string& team) {
-      const RuleSet rules = m_view.record->rules;
-      const int chosen = chosenDay();
-      changeCompetition([rules, chosen, zone, pegIndex, team](const Competition& competition) {
-        return applyDrawOrder(rules, competition,
-                              teamOntoPeg(rules, competition, chosen, zone, pegIndex, team));
-      });
-    };
-    const auto anglerChosen = [this](const std::string& angler, const AnglerChoice& choice) {
-      const RuleSet rules = m_view.record->rules;
-      const int chosen = chosenDay();
-      changeCompetition([rules, chosen, angler, choice](const Competition& competition) {
-        return chooseAngler(rules, competition, chosen, angler, choice);
-      });
-    };
-    for (std::size_t i = 0; i < zones->size(); ++i) {
-      auto* card = new DrawZoneCard(teamChosen, anglerChosen, m_cards);
-      m_cards->layout()->addWidget(card);
-      m_zoneCards.push_back(card);
+    m_zonePlaces.clear();
+    for (std::size_t i = 0; i < m_zones.size(); ++i) {
+      auto* place = new CardPlace([this](QWidget* at) { return makeZoneCard(at); }, m_cards);
+      connect(place, &CardPlace::made, this,
+              [this, i](QWidget* card) { zoneCardMade(i, static_cast<DrawZoneCard*>(card)); });
+      m_cards->layout()->addWidget(place);
+      m_zonePlaces.push_back(place);
     }
   }
-  for (std::size_t i = 0; i < zones->size(); ++i) m_zoneCards[i]->showZone((*zones)[i], m_context);
+  for (std::size_t i = 0; i < m_zones.size(); ++i) {
+    CardPlace* place = m_zonePlaces[i];
+    if (auto* card = static_cast<DrawZoneCard*>(place->card())) {
+      card->showZone(m_zones[i], m_context);
+    } else {
+      place->setEstimatedHeight(m_rowHeight * (static_cast<int>(m_zones[i].rows.size()) + 2));
+    }
+  }
+  makeFirstCards(m_zonePlaces, viewHeightAround(this));
+}
+
+DrawZoneCard* DrawTab::makeZoneCard(QWidget* place) {
+  const auto teamChosen = [this](const std::string& zone, int pegIndex, const std::string& team) {
+    const RuleSet rules = m_view.record->rules;
+    const int chosen = chosenDay();
+    changeCompetition([rules, chosen, zone, pegIndex, team](const Competition& competition) {
+      return applyDrawOrder(rules, competition, teamOntoPeg(rules, competition, chosen, zone, pegIndex, team));
+    });
+  };
+  const auto anglerChosen = [this](const std::string& angler, const AnglerChoice& choice) {
+    const RuleSet rules = m_view.record->rules;
+    const int chosen = chosenDay();
+    changeCompetition([rules, chosen, angler, choice](const Competition& competition) {
+      return chooseAngler(rules, competition, chosen, angler, choice);
+    });
+  };
+  return new DrawZoneCard(teamChosen, anglerChosen, place);
+}
+
+void DrawTab::zoneCardMade(std::size_t index, DrawZoneCard* card) {
+  if (index >= m_zones.size()) return;
+  card->showZone(m_zones[index], m_context);
+  m_rowHeight = std::max(1, card->sizeHint().height() / (static_cast<int>(m_zones[index].rows.size()) + 2));
 }
 
 void DrawTab::pressDraw() {

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace kelvora {
 
+class CardPlace;
 class PdfButton;
 class SegmentedButtons;
 class WarningBlock;
@@ -59,6 +60,9 @@ private:
   void draw();
   void undo();
   CompetitionChange drawChange(const RuleSet& rules, std::optional<DrawOrder> made);
+  DrawZoneCard* makeZoneCard(QWidget* place);
+  // A card was made in the place of the zone at `index`: it shows that zone.
+  void zoneCardMade(std::size_t index, DrawZoneCard* card);
 
   CompetitionView m_view;
   std::optional<int> m_day;                  // none: the first day
@@ -80,7 +84,11 @@ private:
   std::vector<WarningBlock*> m_warnings;
   QLabel* m_noDraw;
   QWidget* m_cards;
-  std::vector<DrawZoneCard*> m_zoneCards;
+  // A zone's card is made only while its place is near the view; the shown day's zones, kept for
+  // cards made later.
+  std::vector<CardPlace*> m_zonePlaces;
+  std::vector<DrawZoneRows> m_zones;
+  int m_rowHeight = 34;  // a card's height per row, learnt from a made card
 };
 
 }  // namespace kelvora

@@ -11,6 +11,7 @@
 #include "ui/screens/teams/team_card.h"
 #include "ui/screens/teams/teams_model.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/card_place.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/focus_after_removal.h"
 #include "ui/widgets/input_fields.h"
@@ -238,82 +239,122 @@ QStringList TeamsTab::warningTexts() const {
 
 void TeamsTab::showCards(const CompetitionRecord& record) {
   const Competition& competition = record.competition;
-  const auto issues = eligibilityIssues(competition);
-  std::set<std::string, std::less<>> flagged;
-  for (const EligibilityIssue& issue : issues) flagged.insert(issue.anglerId);
-  TeamCardContext context;
-  context.rules = &record.rules;
-  context.competition = &competition;
-  context.columns = teamsColumns(record.rules, competition);
-  context.pocNeeded = requiredPocAnglers(competition, record.rules);
-  context.regionField = showsRegionField(record.rules);
-  context.flagged = &flagged;
-  context.readOnly = m_readOnly;
-  context.t = services().language().t();
+  m_flagged.clear();
+  for (const EligibilityIssue& issue : eligibilityIssues(competition)) m_flagged.insert(issue.anglerId);
+  m_context = TeamCardContext();
+  m_context.rules = &record.rules;
+  m_context.competition = &competition;
+  m_context.columns = teamsColumns(record.rules, competition);
+  m_context.pocNeeded = requiredPocAnglers(competition, record.rules);
+  m_context.regionField = showsRegionField(record.rules);
+  m_context.flagged = &m_flagged;
+  m_context.readOnly = m_readOnly;
+  m_context.t = services().language().t();
 
-  std::vector<TeamCard*> ordered;
+  std::vector<CardPlace*> ordered;
   for (const Team& team : competition.teams) {
-    TeamCard* card = cardOf(team.id);
-    if (!card) {
-      TeamEditing editing;
-      editing.changeTeams = [this](std::function<void(Competition&)> edit) { changeTeams(std::move(edit)); };
-      editing.changeDirect = [this](std::function<void(Competition&)> edit) { changeDirect(std::move(edit)); };
-      editing.askDelete = [this](TextKey message, const QString& name, std::function<void()> confirmed) {
-        askDelete(message, name, std::move(confirmed));
-      };
-      card = new TeamCard(team.id, std::move(editing), services().clock(), m_cardsArea);
+    auto it = m_placeOf.find(team.id);
+    if (it == m_placeOf.end()) {
+      auto* place = new CardPlace([this, id = team.id](QWidget* at) { return makeCard(id, at); }, m_cardsArea);
+      connect(place, &CardPlace::made, this, [this](QWidget* card) { cardMade(static_cast<TeamCard*>(card)); });
+      it = m_placeOf.emplace(team.id, place).first;
     }
-    ordered.push_back(card);
+    CardPlace* place = it->second;
+    if (auto* card = static_cast<TeamCard*>(place->card())) {
+      card->update(m_context);
+    } else {
+      const int lines = static_cast<int>(teamLines(record.rules, competition, team.id).size());
+      place->setEstimatedHeight(m_lineHeight * (lines + 3));
+    }
+    ordered.push_back(place);
   }
-  if (ordered != m_cards) {
+  if (ordered != m_places) {
     placeCards(ordered);
-    m_cards = ordered;
+    m_places = ordered;
   }
-  for (TeamCard* card : m_cards) card->update(context);
+  makeFirstCards(m_places, viewHeightAround(this));
+  fitColumns();
+}
+
+TeamCard* TeamsTab::makeCard(const std::string& teamId, QWidget* place) {
+  TeamEditing editing;
+  editing.changeTeams = [this](std::function<void(Competition&)> edit) { changeTeams(std::move(edit)); };
+  editing.changeDirect = [this](std::function<void(Competition&)> edit) { changeDirect(std::move(edit)); };
+  editing.askDelete = [this](TextKey message, const QString& name, std::function<void()> confirmed) {
+    askDelete(message, name, std::move(confirmed));
+  };
+  return new TeamCard(teamId, std::move(editing), services().clock(), place);
+}
+
+void TeamsTab::cardMade(TeamCard* card) {
+  if (!m_hasRecord) return;
+  card->update(m_context);
+  const int lines = static_cast<int>(card->lines().size());
+  m_lineHeight = std::max(1, card->sizeHint().height() / (lines + 3));
+  fitColumns();
+}
+
+void TeamsTab::fitColumns() {
   // Cards as wide as their tables need with room for whole names: two columns of cards that
   // would cut the names give way to one. Every card has the same columns, so adding an angler or
   // a reserve never changes the number of columns.
   int widest = CardColumnsLayout::kTeams;
-  for (TeamCard* card : m_cards)
+  for (TeamCard* card : teamCards())
     widest = std::max(widest, card->minimumSizeHint().width() + kWholeNameWidth - kLeastNameWidth);
-  if (widest != m_cardWidth) {
-    m_cardWidth = widest;
-    delete m_cardsArea->layout();
-    new CardColumnsLayout(widest, m_cardsArea);
-    placeCards(m_cards);
-  }
+  if (widest == m_cardWidth) return;
+  m_cardWidth = widest;
+  delete m_cardsArea->layout();
+  new CardColumnsLayout(widest, m_cardsArea);
+  const std::vector<CardPlace*> places = m_places;
+  m_places.clear();
+  placeCards(places);
+  m_places = places;
 }
 
-void TeamsTab::placeCards(const std::vector<TeamCard*>& ordered) {
+void TeamsTab::placeCards(const std::vector<CardPlace*>& ordered) {
   QLayout* layout = m_cardsArea->layout();
   const QWidget* focus = window()->focusWidget();
   std::optional<std::size_t> focusedGone;
-  for (TeamCard* card : m_cards) layout->removeWidget(card);
-  for (std::size_t i = 0; i < m_cards.size(); ++i) {
-    TeamCard* card = m_cards[i];
-    if (std::find(ordered.begin(), ordered.end(), card) != ordered.end()) continue;
-    if (focus && card->isAncestorOf(focus)) focusedGone = i;
+  for (CardPlace* place : m_places) layout->removeWidget(place);
+  for (std::size_t i = 0; i < m_places.size(); ++i) {
+    CardPlace* place = m_places[i];
+    if (std::find(ordered.begin(), ordered.end(), place) != ordered.end()) continue;
+    if (focus && place->isAncestorOf(focus)) focusedGone = i;
+    for (auto it = m_placeOf.begin(); it != m_placeOf.end(); ++it) {
+      if (it->second != place) continue;
+      m_placeOf.erase(it);
+      break;
+    }
     // Deleted later: the team's own delete question may be answering right now.
-    card->hide();
-    card->deleteLater();
+    place->hide();
+    place->deleteLater();
   }
-  for (TeamCard* card : ordered) {
-    layout->addWidget(card);
-    card->show();
+  for (CardPlace* place : ordered) {
+    layout->addWidget(place);
+    place->show();
   }
   // The team that took the deleted one's place, else the field that adds a team.
-  if (focusedGone)
-    focusAfterRemoval({*focusedGone < ordered.size() ? ordered[*focusedGone]->deleteButton() : nullptr, m_newTeam});
+  if (focusedGone) {
+    auto* next = *focusedGone < ordered.size() ? static_cast<TeamCard*>(ordered[*focusedGone]->card()) : nullptr;
+    focusAfterRemoval({next ? next->deleteButton() : nullptr, m_newTeam});
+  }
 }
 
 QList<TeamCard*> TeamsTab::teamCards() const {
-  return QList<TeamCard*>(m_cards.begin(), m_cards.end());
+  QList<TeamCard*> cards;
+  for (CardPlace* place : m_places)
+    if (place->card()) cards.append(static_cast<TeamCard*>(place->card()));
+  return cards;
 }
 
 TeamCard* TeamsTab::cardOf(const std::string& teamId) const {
-  for (TeamCard* card : m_cards)
-    if (card->teamId() == teamId) return card;
-  return nullptr;
+  const auto it = m_placeOf.find(teamId);
+  return it == m_placeOf.end() ? nullptr : static_cast<TeamCard*>(it->second->card());
+}
+
+TeamCard* TeamsTab::revealCard(const std::string& teamId) {
+  const auto it = m_placeOf.find(teamId);
+  return it == m_placeOf.end() ? nullptr : static_cast<TeamCard*>(it->second->reveal());
 }
 
 void TeamsTab::changeTeams(std::function<void(Competition&)> edit) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "ui/screens/competition/competition_tab.h"
+#include "ui/screens/teams/team_card.h"
 #include "ui/texts/text_key.h"
 
 #include <QList>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@ class QVBoxLayout;
 
 namespace kelvora {
 
+class CardPlace;
 class CompetitionDetailsCard;
 class SuggestField;
 class TeamCard;
@@ -45,7 +49,10 @@ public:
   QStringList warningTexts() const;
   // The cards in the competition's team order.
   QList<TeamCard*> teamCards() const;
+  // The cards made so far: a card is made while its place lies near the view.
   TeamCard* cardOf(const std::string& teamId) const;
+  // The team's card, made and scrolled into view; null for a team the tab does not show.
+  TeamCard* revealCard(const std::string& teamId);
 
 private:
   // Through relayoutDays: teams and anglers.
@@ -60,8 +67,12 @@ private:
   void showToolbar(const Competition& competition);
   void showWarnings(const QStringList& texts);
   void showCards(const CompetitionRecord& record);
-  // Puts the cards into the grid in this order; cards left out are deleted.
-  void placeCards(const std::vector<TeamCard*>& ordered);
+  // Puts the places into the grid in this order; places left out are deleted with their cards.
+  void placeCards(const std::vector<CardPlace*>& ordered);
+  TeamCard* makeCard(const std::string& teamId, QWidget* place);
+  // A card was made in its place: it shows the record, and teaches the places their heights.
+  void cardMade(TeamCard* card);
+  void fitColumns();
 
   CompetitionRecord m_record;
   bool m_hasRecord = false;
@@ -81,8 +92,15 @@ private:
   QVBoxLayout* m_warningsColumn;
   QList<WarningBlock*> m_warnings;
   QWidget* m_cardsArea;
-  std::vector<TeamCard*> m_cards;  // in the order the layout holds them
-  int m_cardWidth = 0;             // the grid's minimum card width
+  // A team's card is made only while its place is near the view (a field of sixty teams would
+  // otherwise hold a hundred thousand widgets); the places in the order the layout holds them.
+  std::vector<CardPlace*> m_places;
+  std::map<std::string, CardPlace*, std::less<>> m_placeOf;
+  // What the cards show, kept for cards made later: it points into m_record.
+  TeamCardContext m_context;
+  std::set<std::string, std::less<>> m_flagged;
+  int m_lineHeight = 40;  // a card's height per line of its table, learnt from a made card
+  int m_cardWidth = 0;    // the grid's minimum card width
 };
 
 }  // namespace kelvora

@@ -4,11 +4,13 @@
 
 #include "core/model/built_in_rule_sets.h"
 #include "support/ui/input_events.h"
+#include "support/scoring_fixtures.h"
 #include "support/ui/services_harness.h"
 #include "support/ui/tab_host.h"
 #include "ui/screens/teams/angler_cells.h"
 #include "ui/screens/teams/competition_details_card.h"
 #include "ui/screens/teams/team_card.h"
+#include "ui/screens/teams/teams_model.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/number_input.h"
 
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -483,6 +486,37 @@ TEST(TeamsTabDates, AnUnreadableDatesTextStaysAndIsShownAsTyped) {
   details->lastDayField()->setIsoDate(std::nullopt);
   Q_EMIT details->lastDayField()->isoDateEdited(std::nullopt);
   EXPECT_FALSE(host.record.competition.dates.has_value());
+}
+
+// Sixty teams would hold their tables' widgets by the hundred thousand: only the cards near the
+// view are made, and one made later shows the record as it is by then.
+TEST(TeamsTabLargeField, OnlyCardsNearTheViewAreMadeAndALateOneShowsTheLatestRecord) {
+  test::ServicesHarness harness;
+  harness->language().setLang(Language::en);
+  test::TabHost host(test::fieldRecord(test::stressField()));
+  QScrollArea view;
+  auto* tab = new TeamsTab(*harness, host.actions());
+  view.setWidget(tab);
+  view.setWidgetResizable(true);
+  host.attach(tab);
+  view.resize(1024, 700);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QApplication::processEvents();
+  const std::vector<Team>& teams = host.record.competition.teams;
+  ASSERT_EQ(teams.size(), 60u);
+  EXPECT_NE(tab->cardOf(teams.front().id), nullptr);
+  EXPECT_EQ(tab->cardOf(teams.back().id), nullptr);
+  EXPECT_LT(tab->teamCards().size(), 20);
+
+  host.record.competition.teams.back().name = "Renamed Last";
+  host.show();
+  TeamCard* last = tab->revealCard(host.record.competition.teams.back().id);
+  ASSERT_NE(last, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(last->nameField()->text(), u"Renamed Last"_s);
+  EXPECT_EQ(last->lines().size(), teamLines(host.record.rules, host.record.competition, teams.back().id).size());
+  EXPECT_EQ(tab->cardOf(teams.front().id), nullptr);  // given up, two views and more above
 }
 
 }  // namespace
