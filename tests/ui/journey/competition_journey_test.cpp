@@ -283,7 +283,11 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
   auto* seenTeams = qobject_cast<TeamsTab*>(viewer.openTab(TabId::teams));
   ASSERT_NE(seenTeams, nullptr);
   QStringList seenNames;
-  for (TeamCard* card : seenTeams->teamCards()) seenNames << card->nameField()->text();
+  for (const Team& team : viewer.competitionScreen()->document().record()->competition.teams) {
+    TeamCard* card = seenTeams->revealCard(team.id);  // made as the page scrolls to it
+    ASSERT_NE(card, nullptr);
+    seenNames << card->nameField()->text();
+  }
   EXPECT_EQ(seenNames.join(u", "_s).toStdString(), kTeams.join(u", "_s).toStdString());
   auto* seen = qobject_cast<ScoreCardsTab*>(viewer.openTab(TabId::scoreCards));
   ASSERT_NE(seen, nullptr);

@@ -105,8 +105,7 @@ TEST(CompetitionsListGallery, AFailedImport) {
         screen.setOpenDialog(&chooser);
         screen.importButton()->click();
         ASSERT_TRUE(waitFor([&] { return !screen.errorText().isEmpty(); }));
-      },
-      {{1024, 700}, {1366, 768}});
+      });
 }
 
 TEST(CompetitionsListGallery, EmptyStore) {
