@@ -34,8 +34,12 @@ constexpr char kBookkeeping[] =
   }
   if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB) {
     const char* file = sqlite3_db_filename(db, "main");
-    throw SqlError(std::string("The database file ") + (file ? file : "") +
-                   " is damaged: " + sqlite3_errmsg(db));
+    const std::string path = file ? file : "";
+    const std::string reason = sqlite3_errmsg(db);
+    throw SqlError("The database file " + path + " is damaged: " + reason,
+                   UserText{QStringLiteral("databaseDamaged"),
+                            {{"path", QString::fromStdString(path)},
+                             {"reason", QString::fromStdString(reason)}}});
   }
   throw SqlError(sqlite3_errmsg(db));
 }
@@ -249,8 +253,9 @@ void SqlDatabase::open(const QString& filePath, const MigrationList& migrations)
   const QFileInfo file(filePath);
   if (file.exists() && file.isFile() && file.size() == 0) {
     // SQLite would take it for a new database; a file this program made never lies empty.
-    throw SqlError("The database file " + shown +
-                   " is empty: what it held is gone. It was left as it is.");
+    throw SqlError(
+        "The database file " + shown + " is empty: what it held is gone. It was left as it is.",
+        UserText{QStringLiteral("databaseEmpty"), {{"path", QString::fromStdString(shown)}}});
   }
   try {
     if (!file.exists()) create(filePath, migrations);
@@ -259,7 +264,10 @@ void SqlDatabase::open(const QString& filePath, const MigrationList& migrations)
   } catch (const SqlError& error) {
     close();
     if (std::string_view(error.what()).find(shown) != std::string_view::npos) throw;
-    throw SqlError("The database file " + shown + " could not be opened: " + error.what());
+    throw SqlError("The database file " + shown + " could not be opened: " + error.what(),
+                   UserText{QStringLiteral("databaseUnopenable"),
+                            {{"path", QString::fromStdString(shown)},
+                             {"reason", QString::fromUtf8(error.what())}}});
   }
 }
 

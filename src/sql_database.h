@@ -5,19 +5,28 @@
 #include "core/model/json.h"
 #include "data/host/host.h"
 #include "data/host/migration.h"
+#include "data/host/user_text.h"
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
 
 namespace kelvora {
 
-// Its message is shown to the caller as the operation's error text.
+// Its message is the operation's error text in English; the text, where set, is the same for the
+// user (SQLite's own words only as its detail).
 class SqlError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  SqlError(const std::string& english, UserText text)
+      : std::runtime_error(english), m_text(std::move(text)) {}
+  const std::optional<UserText>& text() const { return m_text; }
+
+ private:
+  std::optional<UserText> m_text;
 };
 
 class SqlDatabase {

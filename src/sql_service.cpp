@@ -15,7 +15,7 @@ struct SqlService::Databases {
     QString fileName;
     MigrationList migrations;
     std::unique_ptr<SqlDatabase> connection;
-    std::optional<QString> loadError;
+    std::optional<HostError> loadError;
   };
   std::map<QString, Entry> byId;
   QString folder;
@@ -24,7 +24,7 @@ struct SqlService::Databases {
   HostResult<SqlDatabase*> open(const QString& handle) {
     const auto it = byId.find(handle);
     if (it == byId.end()) return HostError{QStringLiteral("Unknown database: %1").arg(handle)};
-    if (it->second.loadError) return HostError{*it->second.loadError};
+    if (it->second.loadError) return *it->second.loadError;
     if (!it->second.connection) {
       return HostError{QStringLiteral("The database %1 is not loaded.").arg(handle)};
     }
@@ -39,7 +39,7 @@ HostResult<T> attempt(const std::function<T()>& work) {
   try {
     return work();
   } catch (const SqlError& error) {
-    return HostError{QString::fromUtf8(error.what())};
+    return HostError{QString::fromUtf8(error.what()), error.text()};
   } catch (const std::exception& error) {
     return HostError{QString::fromUtf8(error.what())};
   }
@@ -106,7 +106,7 @@ void SqlService::load(const QString& id, HostCallback<QString> done) {
         if (it == databases.byId.end())
           return HostError{QStringLiteral("Unknown database: %1").arg(id)};
         auto& entry = it->second;
-        if (entry.loadError) return HostError{*entry.loadError};
+        if (entry.loadError) return *entry.loadError;
         if (entry.connection) return id;
         auto connection = std::make_unique<SqlDatabase>();
         HostResult<QString> opened = attempt<QString>([&] {
@@ -117,7 +117,7 @@ void SqlService::load(const QString& id, HostCallback<QString> done) {
         if (opened.ok()) {
           entry.connection = std::move(connection);
         } else {
-          entry.loadError = opened.error();
+          entry.loadError = opened.failure();
         }
         return opened;
       },
@@ -129,7 +129,7 @@ void SqlService::execute(const QString& handle, const QString& sql, const Json& 
   run<ExecuteResult>(
       [handle, sql, values](Databases& databases) -> HostResult<ExecuteResult> {
         HostResult<SqlDatabase*> connection = databases.open(handle);
-        if (!connection.ok()) return HostError{connection.error()};
+        if (!connection.ok()) return connection.failure();
         return attempt<ExecuteResult>([&] { return connection.value()->execute(sql, values); });
       },
       std::move(done));
@@ -140,7 +140,7 @@ void SqlService::select(const QString& handle, const QString& sql, const Json& v
   run<Json>(
       [handle, sql, values](Databases& databases) -> HostResult<Json> {
         HostResult<SqlDatabase*> connection = databases.open(handle);
-        if (!connection.ok()) return HostError{connection.error()};
+        if (!connection.ok()) return connection.failure();
         return attempt<Json>([&] { return connection.value()->select(sql, values); });
       },
       std::move(done));

@@ -3,6 +3,7 @@
 
 #include "core/model/json.h"
 #include "data/host/result.h"
+#include "data/host/user_text.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,14 @@
 
 namespace kelvora {
 
+// message: the error in English, for logs; text, where set: the same for the user.
 struct HostError {
   QString message;
+  std::optional<UserText> text;
+
+  HostError() = default;
+  explicit HostError(QString english, std::optional<UserText> userText = std::nullopt)
+      : message(std::move(english)), text(std::move(userText)) {}
 };
 
 // What an operation without a result gives on success.
@@ -27,6 +34,7 @@ class HostResult : public Result<T, HostError> {
  public:
   using Result<T, HostError>::Result;
   const QString& error() const { return Result<T, HostError>::error().message; }
+  const HostError& failure() const { return Result<T, HostError>::error(); }
 };
 
 template <typename T>

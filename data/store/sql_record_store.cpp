@@ -280,7 +280,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
                     if (loaded.ok()) {
                       self->m_handle = loaded.value();
                     } else {
-                      self->m_loadError = loaded.error();
+                      self->m_loadError = loaded.failure();
                     }
                     self->startNext();
                   });
@@ -309,7 +309,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
                         return self->select<T>(fallback, values, convert, std::move(finish),
                                                QString());
                       }
-                      if (!rows.ok()) return finish(HostError{rows.error()});
+                      if (!rows.ok()) return finish(rows.failure());
                       std::optional<StoreResult<T>> answer;
                       try {
                         answer.emplace(convert(rows.value()));
@@ -390,7 +390,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
         self->startNext();
       };
       if (self->m_loadError) {
-        return self->post([finish, error = *self->m_loadError] { finish(HostError{error}); });
+        return self->post([finish, error = *self->m_loadError] { finish(error); });
       }
       work(*self, std::move(finish));
     });
@@ -426,11 +426,11 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
                        if (result.ok())
                          return self->run(std::move(statements), index + 1, std::move(done));
                        if (statements->size() == 1 || index == 0)
-                         return done(HostError{result.error()});
+                         return done(result.failure());
                        self->m_host.dbExecute(
                            self->m_handle, kRollbackSql, Json::array(),
-                           [done, error = result.error()](HostResult<ExecuteResult>) {
-                             done(HostError{error});
+                           [done, error = result.failure()](HostResult<ExecuteResult>) {
+                             done(error);
                            });
                      });
   }
@@ -438,7 +438,7 @@ class SqlRecordStore::Engine : public std::enable_shared_from_this<Engine> {
   Host& m_host;
   const Clock& m_clock;
   QString m_handle;
-  std::optional<QString> m_loadError;
+  std::optional<HostError> m_loadError;
   std::optional<KeptLines> m_lines;  // see list()
   bool m_busy = false;
   std::deque<Work> m_queue;

@@ -95,7 +95,9 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
       return;
     }
     if (!outcome.status) {
-      done(ApiError(ApiErrorKind::Offline, outcome.transportError));
+      ApiError offline(ApiErrorKind::Offline, outcome.transportError);
+      offline.text = outcome.userText;
+      done(std::move(offline));
       return;
     }
     const int status = *outcome.status;
@@ -109,8 +111,10 @@ void apiRequest(HttpClient& client, const QString& site, const QString& endpoint
     if (status == 403) return failWith(ApiErrorKind::Forbidden);
     if (status == 429) return failWith(ApiErrorKind::TooMany);
     if (status < 200 || status > 299 || !answer.isOk()) {
-      done(ApiError(ApiErrorKind::Server, answer.failureText(status),
-                    answer.serverError(status).has_value()));
+      ApiError failed(ApiErrorKind::Server, answer.failureText(status),
+                      answer.serverError(status).has_value());
+      failed.text = answer.refusalText();
+      done(std::move(failed));
       return;
     }
     done(answer.takeObject());

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "data/host/result.h"
+#include "data/host/user_text.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kelvora {
 
@@ -18,6 +21,8 @@ struct ApiError {
   ApiErrorKind kind = ApiErrorKind::Server;
   QString message;  // the kind's own name when nothing more is known
   bool fromServer = false;  // message is the server's own `error` text
+  // The message as the user's sentence, where the catalogue has one.
+  std::optional<UserText> text = std::nullopt;
 
   ApiError() = default;
   ApiError(ApiErrorKind errorKind, QString text = {}, bool serverText = false);

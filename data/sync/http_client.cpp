@@ -18,14 +18,15 @@ namespace kelvora {
 
 namespace {
 
+int wholeSeconds(int milliseconds) { return (milliseconds + 999) / 1000; }
+
 QString idleTimeoutText(int milliseconds) {
-  const int seconds = (milliseconds + 999) / 1000;
-  return QStringLiteral("The server did not answer within %1 s.").arg(seconds);
+  return QStringLiteral("The server did not answer within %1 s.").arg(wholeSeconds(milliseconds));
 }
 
 QString totalTimeoutText(int milliseconds) {
-  const int seconds = (milliseconds + 999) / 1000;
-  return QStringLiteral("The server's answer took longer than %1 s and was given up.").arg(seconds);
+  return QStringLiteral("The server's answer took longer than %1 s and was given up.")
+      .arg(wholeSeconds(milliseconds));
 }
 
 QString tooLargeText(qint64 maxBytes) {
@@ -106,6 +107,9 @@ void HttpClient::send(const HttpCall& call, std::function<void(HttpOutcome)> don
             const bool transportFailed = error != QNetworkReply::NoError && error < 200;
             if (*timedOut) {
               outcome.transportError = totalTimeoutText(totalTimeoutMs);
+              outcome.userText =
+                  UserText{QStringLiteral("serverTooSlow"),
+                           {{"seconds", QString::number(wholeSeconds(totalTimeoutMs))}}};
             } else if (*tooLarge && status.isValid()) {
               outcome.status = status.toInt();
               outcome.refusal = tooLargeText(maxBytes);
@@ -140,6 +144,7 @@ void HttpClient::sendReadingJson(const HttpCall& call,
           } catch (const std::exception&) {  // out of memory, say: refused like a body too large
             HttpOutcome unread = outcome;
             unread.refusal = QStringLiteral("The server's answer could not be read.");
+            unread.userText = UserText{QStringLiteral("serverAnswerUnreadable"), {}};
             return JsonAnswer(unread);
           }
         },
@@ -163,7 +168,10 @@ QString withoutTrailingSlashes(QString address) {
 
 JsonAnswer::JsonAnswer(const HttpOutcome& outcome)
     : m_object(Json::object()), m_refusal(outcome.refusal) {
-  if (!m_refusal.isEmpty()) return;
+  if (!m_refusal.isEmpty()) {
+    m_refusalText = outcome.userText;
+    return;
+  }
   const std::string_view text(outcome.body.constData(), static_cast<size_t>(outcome.body.size()));
   if (!withinShape(text, kOutsideJsonShape)) {
     m_refusal = QStringLiteral("The server's answer nests too deeply or lists too many fields in "

@@ -8,6 +8,7 @@
 
 #include "core/model/json.h"
 #include "data/host/clock.h"
+#include "data/host/user_text.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,6 +46,8 @@ struct HttpOutcome {
   QByteArray body;
   QString transportError;
   QString refusal;  // set, and the body empty, when the answer grew beyond the size limit
+  // The transport error or the refusal as the user's sentence, where the catalogue has one.
+  std::optional<UserText> userText = std::nullopt;
   // Set when a call carrying a secret was not sent because of its address.
   AddressRefusal refusedAddress = AddressRefusal::none;
 };
@@ -108,6 +111,8 @@ class JsonAnswer {
   bool isObject() const { return m_isObject; }
   // Too large, too wide or too deep to read.
   bool isRefused() const { return !m_refusal.isEmpty(); }
+  // Why the body was refused, as the user's sentence, where the catalogue has one.
+  const std::optional<UserText>& refusalText() const { return m_refusalText; }
   bool isOk() const;  // `ok` is true, and the body was not refused
   // The body's non-empty `error`, where the server's words are believed (not for a redirect).
   std::optional<QString> serverError(int status) const;
@@ -118,6 +123,7 @@ class JsonAnswer {
  private:
   Json m_object;
   QString m_refusal;
+  std::optional<UserText> m_refusalText;
   bool m_isObject = false;
 };
 

@@ -119,7 +119,7 @@ void RecordSync::mergeLibrary(const std::shared_ptr<Exchange>& exchange) {
       self->m_store.write(std::move(batch), [self, exchange, finished,
                                              received](const StoreResult<HostDone>& written) {
         finished();
-        if (!written.ok()) return exchange->done(SyncError::fromStore(written.error()));
+        if (!written.ok()) return exchange->done(SyncError::fromStore(written.failure()));
         if (received && self && self->m_wiring.notify) self->m_wiring.notify(kLibraryId);
         exchange->done(std::nullopt);
       });

@@ -37,8 +37,10 @@ std::optional<std::int64_t> answerRevision(const Json& answer) {
 }
 
 SyncError malformedSyncAnswer() {
-  return SyncError::fromApi(ApiError(
-      ApiErrorKind::Server, QStringLiteral("The server's sync answer lacks a valid revision.")));
+  ApiError malformed(ApiErrorKind::Server,
+                     QStringLiteral("The server's sync answer lacks a valid revision."));
+  malformed.text = UserText{QStringLiteral("syncAnswerNoRevision"), {}};
+  return SyncError::fromApi(malformed);
 }
 
 namespace {
@@ -54,11 +56,15 @@ std::optional<SyncError> unmergeableValue(const std::string& id, const ChangeMap
     if (!value) continue;
     if (const Json* old = before.find(item.key); old && *old == *value) continue;
     if (const auto fault = changeValueFault(item.key, *value)) {
+      const QString key = QString::fromStdString(item.key);
+      const QString record = QString::fromStdString(id);
+      const QString why = QString::fromStdString(*fault);  // the check's own words
       return SyncError::ofRecord(
           QStringLiteral("The server sent %1 of the competition %2 in a form that cannot be "
                          "stored (%3); the competition was left as it was.")
-              .arg(QString::fromStdString(item.key), QString::fromStdString(id),
-                   QString::fromStdString(*fault)));
+              .arg(key, record, why),
+          UserText{QStringLiteral("syncValueRefused"),
+                   {{"key", key}, {"id", record}, {"fault", why}}});
     }
   }
   return std::nullopt;
@@ -112,11 +118,14 @@ MergedAnswer mergeAnswer(const std::string& id, std::vector<ChangeItem> items,
   merged.save = rebuildRecord(id, std::move(after), updatedAt);
   // Without its meta or rules there is no record to store: storing the revision alone would
   // drop the answer for good.
-  if (!merged.save)
+  if (!merged.save) {
+    const QString record = QString::fromStdString(id);
     merged.refused = SyncError::ofRecord(
         QStringLiteral("The server's answer would leave the competition %1 without meta or rules; "
                        "the competition was left as it was.")
-            .arg(QString::fromStdString(id)));
+            .arg(record),
+        UserText{QStringLiteral("syncRecordIncomplete"), {{"id", record}}});
+  }
   return merged;
 }
 
@@ -219,7 +228,7 @@ void RecordSync::afterFirstAnswer(std::shared_ptr<Exchange> exchange, ApiResult<
     QPointer<RecordSync> self(this);
     m_store.write(std::move(reset), [self, exchange](const StoreResult<HostDone>& written) {
       if (!self) return;
-      if (!written.ok()) return exchange->done(SyncError::fromStore(written.error()));
+      if (!written.ok()) return exchange->done(SyncError::fromStore(written.failure()));
       self->refetch(exchange);
     });
     return;
@@ -263,7 +272,7 @@ void RecordSync::merge(std::shared_ptr<Exchange> exchange) {
       exchange->done(std::move(error));
     };
     auto end = [self, exchange, finished, fail](const StoreResult<HostDone>& written, bool notify) {
-      if (!written.ok()) return fail(SyncError::fromStore(written.error()));
+      if (!written.ok()) return fail(SyncError::fromStore(written.failure()));
       finished();
       if (notify && self && self->m_wiring.notify) self->m_wiring.notify(exchange->id);
       exchange->done(std::nullopt);
@@ -272,7 +281,7 @@ void RecordSync::merge(std::shared_ptr<Exchange> exchange) {
     self->m_store.outbox(exchange->id, [self, exchange, end, fail, closed](
                                            const StoreResult<std::vector<OutboxEntry>>& outbox) {
       if (!self) return fail(closed());
-      if (!outbox.ok()) return fail(SyncError::ofRecord(outbox.error()));
+      if (!outbox.ok()) return fail(SyncError::ofRecord(outbox.failure()));
       const std::int64_t upTo = exchange->plan.upTo;
       auto pending = std::make_shared<const std::set<std::string, std::less<>>>(
           pendingKeys(outbox.value(), upTo));
@@ -294,7 +303,7 @@ void RecordSync::merge(std::shared_ptr<Exchange> exchange) {
       self->m_store.get(exchange->id, [self, exchange, pending, batch, end, fail,
                                        closed](StoreResult<std::optional<CompetitionRecord>> got) {
         if (!self) return fail(closed());
-        if (!got.ok()) return fail(SyncError::ofRecord(got.error()));
+        if (!got.ok()) return fail(SyncError::ofRecord(got.failure()));
         // A large answer takes a while to merge: away from the window, which goes on answering.
         runOffThread<MergedAnswer>(
             [id = exchange->id, items = std::move(exchange->items), pending,
@@ -303,10 +312,14 @@ void RecordSync::merge(std::shared_ptr<Exchange> exchange) {
                 return mergeAnswer(id, std::move(items), *pending, stored, now);
               } catch (const std::exception& error) {
                 MergedAnswer failed;
+                const QString record = QString::fromStdString(id);
+                const QString reason = QString::fromUtf8(error.what());
                 failed.refused = SyncError::ofRecord(
                     QStringLiteral("The server's answer for the competition %1 could not be "
                                    "merged: %2")
-                        .arg(QString::fromStdString(id), QString::fromUtf8(error.what())));
+                        .arg(record, reason),
+                    UserText{QStringLiteral("syncMergeFailed"),
+                             {{"id", record}, {"reason", reason}}});
                 return failed;
               }
             },
@@ -332,14 +345,14 @@ void RecordSync::downloadRecord(
   m_store.write(StoreBatch().setSyncState(id, std::nullopt),
                 [self, id, done](const StoreResult<HostDone>& reset) {
                   if (!self) return;
-                  if (!reset.ok()) return done(std::nullopt, SyncError::fromStore(reset.error()));
+                  if (!reset.ok()) return done(std::nullopt, SyncError::fromStore(reset.failure()));
                   self->syncRecord(id, [self, id, done](std::optional<SyncError> failed) {
                     if (!self) return;
                     if (failed) return done(std::nullopt, std::move(failed));
                     self->m_store.get(
                         id, [done](const StoreResult<std::optional<CompetitionRecord>>& stored) {
                           if (!stored.ok())
-                            return done(std::nullopt, SyncError::fromStore(stored.error()));
+                            return done(std::nullopt, SyncError::fromStore(stored.failure()));
                           done(stored.value(), std::nullopt);
                         });
                   });

@@ -32,10 +32,22 @@ struct SyncError {
   // The failure is this record's alone (its stored copy cannot be read, or the server's answer
   // would leave it unreadable): the other records still sync.
   bool recordOnly = false;
+  // The message as the user's sentence, where the catalogue has one.
+  std::optional<UserText> text = std::nullopt;
 
-  static SyncError fromApi(const ApiError& error) { return {error.kind, error.message}; }
-  static SyncError fromStore(const QString& message) { return {std::nullopt, message}; }
-  static SyncError ofRecord(const QString& message) { return {std::nullopt, message, true}; }
+  static SyncError fromApi(const ApiError& error) {
+    return {error.kind, error.message, false, error.text};
+  }
+  static SyncError fromStore(const QString& message) {
+    return {std::nullopt, message, false, std::nullopt};
+  }
+  static SyncError fromStore(const HostError& error) {
+    return {std::nullopt, error.message, false, error.text};
+  }
+  static SyncError ofRecord(const QString& message, std::optional<UserText> text = std::nullopt) {
+    return {std::nullopt, message, true, std::move(text)};
+  }
+  static SyncError ofRecord(const HostError& error) { return ofRecord(error.message, error.text); }
   bool isApi(ApiErrorKind kind) const { return apiKind == kind; }
 };
 

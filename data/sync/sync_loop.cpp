@@ -190,10 +190,10 @@ void SyncLoop::startRun() {
       store.outboxIds([self, run, revisions, summaries, remote = std::move(remote.value())](
                           const StoreResult<std::vector<std::string>>& ids) {
         if (!self) return;
-        for (const QString* error :
-             {(*revisions)->ok() ? nullptr : &(*revisions)->error(),
-              (*summaries)->ok() ? nullptr : &(*summaries)->error(),
-              ids.ok() ? nullptr : &ids.error()})
+        for (const HostError* error :
+             {(*revisions)->ok() ? nullptr : &(*revisions)->failure(),
+              (*summaries)->ok() ? nullptr : &(*summaries)->failure(),
+              ids.ok() ? nullptr : &ids.failure()})
           if (error) return self->finishRun(run, SyncError::fromStore(*error));
         WorkList work = syncWorkList(ids.value(), remote, (*summaries)->value(),
                                      (*revisions)->value());
@@ -203,7 +203,7 @@ void SyncLoop::startRun() {
         for (const std::string& id : work.forgetRevisions) forget.setSyncState(id, std::nullopt);
         self->m_parts.store.write(std::move(forget), [self, run](const StoreResult<HostDone>& done) {
           if (!self) return;
-          if (!done.ok()) return self->finishRun(run, SyncError::fromStore(done.error()));
+          if (!done.ok()) return self->finishRun(run, SyncError::fromStore(done.failure()));
           self->exchangeNext(run, 0);
         });
       });
@@ -261,6 +261,7 @@ void SyncLoop::finishRun(std::shared_ptr<Run> run, std::optional<SyncError> fail
     } else {
       patch.state = SyncState::Error;
       patch.error = failure->message;
+      patch.errorText = failure->text;
       patch.errorKind = failure->apiKind;
     }
     self->m_status.setSyncStatus(patch);

@@ -23,7 +23,10 @@ void SyncStatusModel::setSyncStatus(const SyncStatusPatch& patch) {
   if (patch.state) m_status.state = *patch.state;
   if (patch.pending) m_status.pending = *patch.pending;
   if (patch.lastSync) m_status.lastSync = *patch.lastSync;
-  if (patch.error) m_status.error = *patch.error;
+  if (patch.error) {
+    m_status.error = *patch.error;
+    m_status.errorText = patch.errorText;
+  }
   if (patch.errorKind) m_status.errorKind = *patch.errorKind;
   Q_EMIT changed(m_status);
 }

@@ -26,6 +26,8 @@ struct SyncStatus {
   std::optional<QString> error;     // message of the last failed run
   // The kind of the server call that failed it; none when it failed on this computer.
   std::optional<ApiErrorKind> errorKind;
+  // The error as the user's sentence, where the catalogue has one.
+  std::optional<UserText> errorText = std::nullopt;
   bool operator==(const SyncStatus&) const = default;
 };
 
@@ -35,6 +37,7 @@ struct SyncStatusPatch {
   std::optional<int> pending;
   std::optional<std::optional<QString>> lastSync;
   std::optional<std::optional<QString>> error;
+  std::optional<UserText> errorText = std::nullopt;  // taken, or cleared, with error
   std::optional<std::optional<ApiErrorKind>> errorKind;
 };
 

@@ -49,7 +49,8 @@ QString loginErrorText(const ApiError& error, const Translate& t) {
   // words, an answer it cannot read) follows the catalogue's sentence.
   if (error.fromServer) return error.message;
   const bool bare = error.message == apiErrorKindName(error.kind);
-  return withDetail(t(TextKey::publishServer), bare ? QString() : error.message);
+  return withDetail(t(TextKey::publishServer),
+                    bare ? QString() : inLanguage(t, error.text, error.message));
 }
 
 QString cleanSiteAddress(const QString& typed) {

@@ -21,7 +21,8 @@ std::optional<QString> localClockTime(const QString& iso) {
 QString syncErrorTip(const SyncStatus& status, const Translate& t) {
   if (status.errorKind == ApiErrorKind::NotHttps) return t(TextKey::siteNotHttps);
   if (status.errorKind == ApiErrorKind::BadAddress) return t(TextKey::siteAddressInvalid);
-  return t(TextKey::syncFailedBecause, {{"detail", status.error.value_or(QString())}});
+  return t(TextKey::syncFailedBecause,
+           {{"detail", inLanguage(t, status.errorText, status.error.value_or(QString()))}});
 }
 
 QString syncStatusLabel(const SyncStatus& status, const Translate& t) {

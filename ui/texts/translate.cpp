@@ -119,4 +119,15 @@ QString textWithDetail(const Translate& t, QStringView key, const QString& detai
   return filled == t(key) ? withDetail(filled, detail) : filled;
 }
 
+QString inLanguage(const Translate& t, const std::optional<UserText>& text,
+                   const QString& english) {
+  if (!text) return english;
+  const std::optional<TextKey> key = findTextKey(text->key);
+  if (!key) return english;
+  std::vector<TextParam> params;
+  params.reserve(text->params.size());
+  for (const auto& [name, value] : text->params) params.push_back({name, value});
+  return t(*key, params);
+}
+
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 // The text function: a catalogue text in one language with its {name} placeholders filled.
 #pragma once
 
+#include "data/host/user_text.h"
 #include "ui/texts/text_key.h"
 
 #include <QString>
@@ -82,5 +83,9 @@ QString withDetail(const QString& text, const QString& detail);
 // The text of a key known at run time with the detail in its {detail}, or after it as above when
 // the text has no place for it.
 QString textWithDetail(const Translate& t, QStringView key, const QString& detail);
+
+// A sentence the layers below carried as a key and its values, in the interface language; the
+// English one they gave with it where there is none (or the catalogue does not know its key).
+QString inLanguage(const Translate& t, const std::optional<UserText>& text, const QString& english);
 
 }  // namespace kelvora

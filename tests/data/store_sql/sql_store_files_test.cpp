@@ -269,16 +269,21 @@ TEST(SqlStoreDamage, ADamagedFileIsNamedAndLeftAsItIs) {
   struct Case {
     const char* name;
     std::function<QByteArray(QByteArray)> damage;
+    const char* textKey;  // the catalogue sentence the user is shown
   };
   const Case cases[] = {
-      {"emptied", [](const QByteArray&) { return QByteArray(); }},
-      {"cut in half", [](const QByteArray& b) { return b.left(b.size() / 2); }},
-      {"overwritten with text", [](const QByteArray& b) { return QByteArray(b.size(), 'k'); }},
-      {"header overwritten", [](QByteArray b) { return b.replace(0, 100, QByteArray(100, '\0')); }},
+      {"emptied", [](const QByteArray&) { return QByteArray(); }, "databaseEmpty"},
+      {"cut in half", [](const QByteArray& b) { return b.left(b.size() / 2); },
+       "databaseUnopenable"},
+      {"overwritten with text", [](const QByteArray& b) { return QByteArray(b.size(), 'k'); },
+       "databaseUnopenable"},
+      {"header overwritten", [](QByteArray b) { return b.replace(0, 100, QByteArray(100, '\0')); },
+       "databaseUnopenable"},
       {"every page after the first overwritten",
        [](QByteArray b) {
          return b.replace(4096, b.size() - 4096, QByteArray(b.size() - 4096, 'k'));
-       }},
+       },
+       "databaseDamaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,6 +306,12 @@ TEST(SqlStoreDamage, ADamagedFileIsNamedAndLeftAsItIs) {
     ASSERT_FALSE(list.ok());
     EXPECT_TRUE(list.error().contains(QDir::toNativeSeparators(file)))
         << list.error().toStdString();
+    const std::optional<UserText>& text = list.failure().text;
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->key, QString::fromLatin1(c.textKey));
+    ASSERT_FALSE(text->params.empty());
+    EXPECT_EQ(text->params.front(),
+              (std::pair<std::string, QString>("path", QDir::toNativeSeparators(file))));
     // Nothing is written over what could not be read, nor made beside it.
     EXPECT_FALSE(store.write(test::streamedWrite(7)).ok());
     EXPECT_EQ(fileBytes(file), damaged);

@@ -153,6 +153,7 @@ TEST_F(HostileServerTest, ARevisionThatCannotBeSentBackIsRefused) {
     EXPECT_EQ(client.status().state, SyncState::Error);
     EXPECT_EQ(client.status().error,
               QStringLiteral("The server's sync answer lacks a valid revision."));
+    EXPECT_EQ(client.status().errorText, (UserText{QStringLiteral("syncAnswerNoRevision"), {}}));
   }
   // Every request went out from the stored revision.
   for (const Json& request : server.syncRequests("c1")) EXPECT_EQ(request["since"], 3);
@@ -201,6 +202,8 @@ TEST(TricklingAnswers, ALoginIsGivenUpAfterTheTotalTime) {
   EXPECT_EQ(login->error().kind, ApiErrorKind::Offline);
   EXPECT_EQ(login->error().message,
             QStringLiteral("The server's answer took longer than 120 s and was given up."));
+  EXPECT_EQ(login->error().text,
+            (UserText{QStringLiteral("serverTooSlow"), {{"seconds", QStringLiteral("120")}}}));
   // Not a moment before the limit, though a byte came every 3 s.
   EXPECT_EQ(clock.elapsed(), HttpClient::kDefaultTotalTimeoutMs);
   EXPECT_GE(sent, std::size_t{HttpClient::kDefaultTotalTimeoutMs / 3000});

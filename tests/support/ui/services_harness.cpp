@@ -9,6 +9,9 @@
 #include "support/memory_record_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -54,7 +57,8 @@ void DatabaseFakeHost::dbClose(const QString& db, HostCallback<HostDone> done) {
   m_native->dbClose(db, std::move(done));
 }
 
-ServicesHarness::ServicesHarness(StoreKind storeKind) : kind(storeKind) {
+ServicesHarness::ServicesHarness(StoreKind storeKind, std::optional<QByteArray> databaseBytes)
+    : kind(storeKind) {
   AppServices::Options options;
   auto manual = std::make_unique<ManualClock>();
   clock = manual.get();
@@ -68,6 +72,12 @@ ServicesHarness::ServicesHarness(StoreKind storeKind) : kind(storeKind) {
     HostRuntime::Options host;
     host.folders = appFoldersBelow(m_folder->path(), QStringLiteral("org.example.kelvora"));
     host.credentialService = QStringLiteral("kelvora-test-harness");
+    if (databaseBytes) {
+      QFile file(databaseFile());
+      if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+          file.write(*databaseBytes) != databaseBytes->size())
+        throw std::runtime_error("the database file could not be written");
+    }
     m_runtime = std::make_unique<HostRuntime>(host);
     this->host.useDatabaseOf(&m_runtime->host());
   }
@@ -78,6 +88,11 @@ ServicesHarness::ServicesHarness(StoreKind storeKind) : kind(storeKind) {
   bool started = false;
   services->start([&] { started = true; });
   waitFor([&] { return started; });
+}
+
+QString ServicesHarness::databaseFile() const {
+  return appFoldersBelow(m_folder->path(), QStringLiteral("org.example.kelvora")).config +
+         QStringLiteral("/kelvora.db");
 }
 
 ServicesHarness::~ServicesHarness() {

@@ -10,10 +10,12 @@
 #include "ui/app/app_services.h"
 #include "ui/widgets/confirmer.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -60,8 +62,10 @@ class DatabaseFakeHost : public FakeHost {
 
 class ServicesHarness {
  public:
-  // Builds and starts the services; the clock starts at 2025-04-06T10:00:00.000Z.
-  explicit ServicesHarness(StoreKind kind = StoreKind::memory);
+  // Builds and starts the services; the clock starts at 2025-04-06T10:00:00.000Z. For the sql
+  // kind, `databaseBytes` is what the database file holds before the services open it.
+  explicit ServicesHarness(StoreKind kind = StoreKind::memory,
+                           std::optional<QByteArray> databaseBytes = std::nullopt);
   ~ServicesHarness();
 
   AppServices& operator*() { return *services; }
@@ -71,6 +75,9 @@ class ServicesHarness {
   bool login(const ReferenceServer& server, const QString& user, const QString& password);
   // Moves the clock on, then runs the event loop until the sync loop and the write queue rest.
   bool advanceAndSettle(std::int64_t ms);
+
+  // The database file of the sql kind.
+  QString databaseFile() const;
 
   const StoreKind kind;
   MemoryKeyValueStorage storage;

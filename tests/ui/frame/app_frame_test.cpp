@@ -355,25 +355,56 @@ TEST(SyncLabels, TheFirstConditionThatHoldsNamesTheState) {
   }
 }
 
-TEST(SyncErrorTip, NamesARefusedAddressElseTheFailureWithItsWords) {
-  const Translate t = makeTranslator(Language::en);
+TEST(SyncErrorTip, NamesARefusedAddressElseTheFailureWithItsWordsInTheInterfaceLanguage) {
   const QString detail =
       QStringLiteral("Passwords and tokens are sent only over https, or to this computer.");
+  const QString noRevision = QStringLiteral("The server's sync answer lacks a valid revision.");
+  const UserText noRevisionText{QStringLiteral("syncAnswerNoRevision"), {}};
+  // The check's own words stay as they came, inside the sentence of the interface language.
+  const UserText refused{QStringLiteral("syncValueRefused"),
+                         {{"key", QStringLiteral("meta")},
+                          {"id", QStringLiteral("c1")},
+                          {"fault", QStringLiteral("meta is not an object")}}};
+  const UserText damaged{QStringLiteral("databaseDamaged"),
+                         {{"path", QStringLiteral("/d/kelvora.db")},
+                          {"reason", QStringLiteral("database disk image is malformed")}}};
   const struct {
+    Language lang;
     std::optional<ApiErrorKind> kind;
     QString error;
+    std::optional<UserText> text;
     QString expected;
   } cases[] = {
-      {ApiErrorKind::NotHttps, detail, en(TextKey::siteNotHttps)},
-      {ApiErrorKind::BadAddress, detail, en(TextKey::siteAddressInvalid)},
-      {ApiErrorKind::Server, QStringLiteral("HTTP 500"),
+      {Language::en, ApiErrorKind::NotHttps, detail, {}, en(TextKey::siteNotHttps)},
+      {Language::en, ApiErrorKind::BadAddress, detail, {}, en(TextKey::siteAddressInvalid)},
+      {Language::en, ApiErrorKind::Server, QStringLiteral("HTTP 500"), {},
        QStringLiteral("The last sync failed: HTTP 500")},
-      {std::nullopt, QStringLiteral("disk full"),
-       QStringLiteral("The last sync failed: disk full")},
+      {Language::af, std::nullopt, QStringLiteral("disk full"), {},
+       QStringLiteral("Die laaste sinchronisering het misluk: disk full")},
+      {Language::en, ApiErrorKind::Server, noRevision, noRevisionText,
+       QStringLiteral("The last sync failed: ") + noRevision},
+      {Language::af, ApiErrorKind::Server, noRevision, noRevisionText,
+       QStringLiteral("Die laaste sinchronisering het misluk: Die bediener se "
+                      "sinchroniseer-antwoord het nie 'n geldige hersiening nie.")},
+      {Language::af, std::nullopt, QStringLiteral("English"), refused,
+       QStringLiteral("Die laaste sinchronisering het misluk: Die bediener het meta van die "
+                      "kompetisie c1 gestuur in 'n vorm wat nie gestoor kan word nie (meta is "
+                      "not an object); die kompetisie is gelaat soos dit was.")},
+      {Language::af, std::nullopt, QStringLiteral("English"), damaged,
+       QStringLiteral("Die laaste sinchronisering het misluk: Die databasislêer /d/kelvora.db is "
+                      "beskadig: database disk image is malformed")},
+      {Language::en, std::nullopt, QStringLiteral("English"), damaged,
+       QStringLiteral("The last sync failed: The database file /d/kelvora.db is damaged: "
+                      "database disk image is malformed")},
+      // A key the catalogue does not know shows the English sentence rather than nothing.
+      {Language::af, std::nullopt, QStringLiteral("disk full"),
+       UserText{QStringLiteral("noSuchKey"), {}},
+       QStringLiteral("Die laaste sinchronisering het misluk: disk full")},
   };
   for (const auto& c : cases) {
-    SyncStatus status{SyncState::Error, 0, {}, c.error, c.kind};
-    EXPECT_EQ(syncErrorTip(status, t), c.expected) << c.expected.toStdString();
+    SyncStatus status{SyncState::Error, 0, {}, c.error, c.kind, c.text};
+    EXPECT_EQ(syncErrorTip(status, makeTranslator(c.lang)), c.expected)
+        << c.expected.toStdString();
   }
 }
 

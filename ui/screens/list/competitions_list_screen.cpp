@@ -160,11 +160,11 @@ void CompetitionsListScreen::reload() {
   // Each answer belongs to the newest reload only; a failed read keeps what is shown and says so.
   store.list([self, generation, loaded, &store](StoreResult<std::vector<RecordSummary>> local) {
     if (!self || generation != self->m_loadGeneration) return;
-    if (!local.ok()) return self->failedToRead(local.error());
+    if (!local.ok()) return self->failedToRead(local.failure());
     loaded->local = std::move(local.value());
     store.syncStates([self, generation, loaded, &store](StoreResult<RevisionMap> revisions) {
       if (!self || generation != self->m_loadGeneration) return;
-      if (!revisions.ok()) return self->failedToRead(revisions.error());
+      if (!revisions.ok()) return self->failedToRead(revisions.failure());
       loaded->revisions = std::move(revisions.value());
       store.listRuleSets([self, generation, loaded](StoreResult<std::vector<RuleSet>> library) {
         if (!self || generation != self->m_loadGeneration) return;
@@ -176,7 +176,7 @@ void CompetitionsListScreen::reload() {
   });
 }
 
-void CompetitionsListScreen::failedToRead(const QString& error) {
+void CompetitionsListScreen::failedToRead(const HostError& error) {
   m_loading = false;
   m_readError = error;
   renderList(false);
@@ -184,13 +184,18 @@ void CompetitionsListScreen::failedToRead(const QString& error) {
 
 void CompetitionsListScreen::apply(Loaded loaded) {
   m_loading = false;
-  m_readError.clear();
+  m_readError.reset();
   m_local = std::move(loaded.local);
   m_revisions = std::move(loaded.revisions);
   m_library = std::move(loaded.library);
   m_remote = m_services.syncLoop().cachedRemoteList();
   m_form->setOfferedRuleSets(offeredRuleSets(m_library));
   renderList(false);
+}
+
+QString CompetitionsListScreen::readError() const {
+  if (!m_readError) return {};
+  return inLanguage(m_services.language().t(), m_readError->text, m_readError->message);
 }
 
 QString CompetitionsListScreen::errorText() const {
@@ -259,7 +264,7 @@ void CompetitionsListScreen::renderList(bool force) {
   m_groups = groupListEntries(buildListEntries(m_local, m_remote, m_revisions), m_services.clock().todayIso());
   const QString drawn = drawnFrom(m_groups, m_services.session().canEdit(),
                                   m_services.session().session(), m_revisions, language) +
-                        m_readError;
+                        readError();
   std::vector<std::string> localIds;
   for (const RecordSummary& summary : m_local) localIds.push_back(summary.id);
   m_ranking->setIds(localIds);
@@ -290,10 +295,10 @@ void CompetitionsListScreen::renderList(bool force) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
 
-  if (!m_readError.isEmpty()) {
+  if (m_readError) {
     // Not "no competitions": they may all be there still, in a file that is left as it is.
     auto* unreadable =
-        new QLabel(t(TextKey::storeUnreadable) + QLatin1Char('\n') + m_readError, area);
+        new QLabel(t(TextKey::storeUnreadable) + QLatin1Char('\n') + readError(), area);
     setLook(unreadable, TextLook::error);
     unreadable->setTextFormat(Qt::PlainText);
     unreadable->setWordWrap(true);
@@ -301,7 +306,7 @@ void CompetitionsListScreen::renderList(bool force) {
     layout->addWidget(unreadable);
   }
   if (m_groups.today.empty() && m_groups.years.empty()) {
-    if (m_readError.isEmpty()) layout->addWidget(mutedLabel(t(TextKey::noCompetitions), area));
+    if (!m_readError) layout->addWidget(mutedLabel(t(TextKey::noCompetitions), area));
   } else {
     auto* today = new QLabel(t(TextKey::competitionsToday), area);
     makeBold(today);

@@ -46,8 +46,9 @@ public:
   // A reload is waiting for the store.
   bool isLoading() const { return m_loading; }
   QString errorText() const;
-  // Why the stored competitions could not be read (the store's own words), empty once they were.
-  const QString& readError() const { return m_readError; }
+  // Why the stored competitions could not be read, in the interface language; empty once they
+  // were.
+  QString readError() const;
   QPushButton* newButton() const { return m_newButton; }
   QPushButton* importButton() const { return m_importButton; }
   NewCompetitionForm* form() const { return m_form; }
@@ -80,7 +81,7 @@ private:
   void finishImport();
   void askDelete(const ListEntry& entry);
   void setError(const QString& text);
-  void failedToRead(const QString& error);
+  void failedToRead(const HostError& error);
 
   AppServices& m_services;
   std::unique_ptr<OpenDialog> m_ownOpenDialog;
@@ -96,7 +97,7 @@ private:
   std::vector<RuleSet> m_library;
   ListGroups m_groups;
   QString m_drawn;  // what the list was last drawn from; an equal reload redraws nothing
-  QString m_readError;
+  std::optional<HostError> m_readError;
 
   bool m_importing = false;
   bool m_creating = false;

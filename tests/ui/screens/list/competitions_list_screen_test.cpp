@@ -17,6 +17,7 @@
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +161,29 @@ TEST_F(CompetitionsListTest, StoredDataThatCannotBeReadIsSaidSoNotShownAsNone) {
   EXPECT_TRUE(screen->readError().isEmpty());
   EXPECT_EQ(screen->groups().today.size(), 1u);
   EXPECT_FALSE(saysUnreadable());
+}
+
+// The database file's own trouble, as the host found it, reaches the user in the interface
+// language.
+TEST(CompetitionsListDatabase, AnEmptiedDatabaseFileIsSaidSoInTheInterfaceLanguage) {
+  const struct {
+    Language lang;
+    QString before, after;
+  } cases[] = {
+      {Language::af, QStringLiteral("Die databasislêer "),
+       QStringLiteral(" is leeg: wat dit gehou het, is weg. Dit is gelaat soos dit is.")},
+      {Language::en, QStringLiteral("The database file "),
+       QStringLiteral(" is empty: what it held is gone. It was left as it is.")},
+  };
+  for (const auto& c : cases) {
+    ServicesHarness harness(StoreKind::sql, QByteArray());
+    harness->language().setLang(c.lang);
+    CompetitionsListScreen screen(*harness);
+    harness.advanceAndSettle(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isLoading(); }));
+    EXPECT_EQ(screen.readError(),
+              c.before + QDir::toNativeSeparators(harness.databaseFile()) + c.after);
+  }
 }
 
 TEST_F(CompetitionsListTest, AViewerSeesNoEditingControls) {
