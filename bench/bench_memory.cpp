@@ -36,6 +36,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -85,12 +87,23 @@ void settle(QWidget& window) {
   window.repaint();
 }
 
+// With KELVORA_BENCH_TRACE set, where the resident memory, the heap in use and the number of
+// widgets stand after each step of every tour: which screen holds what.
+void trace(const QString& step) {
+  static const bool on = qEnvironmentVariableIsSet("KELVORA_BENCH_TRACE");
+  if (!on) return;
+  std::cerr << step.toStdString() << ": resident " << bench::residentKb("VmRSS") << " kB, peak "
+            << bench::residentKb("VmHWM") << " kB, heap " << (mallinfo2().uordblks >> 10) << " kB, "
+            << QApplication::allWidgets().size() << " widgets" << std::endl;
+}
+
 void clickEach(QWidget* group, QWidget& window) {
   if (!group) return;
   for (QPushButton* button : group->findChildren<QPushButton*>()) {
     if (!button->isVisibleTo(group)) continue;
     button->click();
     settle(window);
+    trace(QStringLiteral("  ") + button->text());
   }
 }
 
@@ -105,10 +118,12 @@ void visitCompetition(AppFrame& frame, QWidget& window, const std::string& id) {
     throw std::runtime_error("the competition was not shown");
   }
   settle(window);
+  trace(QStringLiteral("opened"));
   const Competition& competition = screen->document().record()->competition;
   for (TabId tab : screen->tabBarTabs()) {
     screen->chooseTab(tab);
     settle(window);
+    trace(QStringLiteral("tab %1").arg(static_cast<int>(tab)));
     CompetitionTab* shown = screen->tabWidget(tab);
     if (auto* draw = qobject_cast<DrawTab*>(shown)) {
       clickEach(draw->dayButtons(), window);
@@ -119,6 +134,7 @@ void visitCompetition(AppFrame& frame, QWidget& window, const std::string& id) {
         for (const std::string& zone : zonesOfDay(day)) {
           cards->chooseZone(QString::fromStdString(zone));
           settle(window);
+          trace(QStringLiteral("  day %1 zone %2").arg(day.day).arg(QString::fromStdString(zone)));
         }
       }
     } else if (auto* results = qobject_cast<ResultsTab*>(shown)) {
@@ -132,6 +148,7 @@ void visitCompetition(AppFrame& frame, QWidget& window, const std::string& id) {
   frame.setView({});
   settle(window);
   settle(window);
+  trace(QStringLiteral("closed"));
 }
 
 // The window as main() builds it, logged in as a scorer whose server refuses connections.
@@ -164,6 +181,7 @@ int tour(const std::string& profile, int rounds) {
   AppFrame& frame = *mainWindow.frame();
   if (!test::waitFor([&] { return frame.mainScreen() && !frame.loginScreen(); })) return 1;
   settle(mainWindow);
+  trace(QStringLiteral("list"));
 
   visitCompetition(frame, mainWindow, kRecordId);
   const long long peakKb = bench::residentKb("VmHWM");

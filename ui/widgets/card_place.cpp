@@ -31,9 +31,11 @@ QWidget* CardPlace::make() {
   setMinimumHeight(0);
   setMaximumHeight(QWIDGETSIZE_MAX);
   m_card = m_make(this);
+  // Filled before it shows: what the owner adds then shows with it, and its wanted height is
+  // whole at once rather than after the next turn of the event loop.
+  Q_EMIT made(m_card);
   layout()->addWidget(m_card);
   m_card->show();
-  Q_EMIT made(m_card);
   return m_card;
 }
 
@@ -50,8 +52,9 @@ QWidget* CardPlace::reveal() {
 
 void CardPlace::release() {
   if (!m_card) return;
-  const QWidget* focus = QApplication::focusWidget();
-  if (focus && (focus == m_card || m_card->isAncestorOf(focus))) return;
+  // The window's focus too: it stays while another window is active, and comes back with it.
+  for (const QWidget* focus : {QApplication::focusWidget(), window()->focusWidget()})
+    if (focus && (focus == m_card || m_card->isAncestorOf(focus))) return;
   if (m_card->height() > 0) m_estimatedHeight = m_card->height();
   QWidget* card = m_card;
   m_card = nullptr;
@@ -72,6 +75,10 @@ bool CardPlace::event(QEvent* event) {
     case QEvent::Show:
       watchViews();
       scheduleFollow();
+      break;
+    case QEvent::Hide:
+      // Hidden with its page (another tab, another day), not with a minimised window.
+      if (!event->spontaneous()) scheduleFollow();
       break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -108,8 +115,8 @@ void CardPlace::scheduleFollow() {
 
 void CardPlace::followView() {
   m_followScheduled = false;
-  // A hidden page (another tab, another day) keeps what it has until it shows again.
-  if (!isVisible()) return;
+  // A hidden page (another tab, another day) shows nothing: its cards are made again with it.
+  if (!isVisible()) return release();
   bool nearEnough = true;
   bool farAway = false;
   for (const QPointer<QScrollArea>& view : m_views) {
@@ -133,8 +140,11 @@ void makeFirstCards(std::vector<CardPlace*> places, int height) {
   int filled = 0;
   for (CardPlace* place : places) {
     if (height > 0 && filled >= height) break;
-    filled += place->card() ? place->card()->height() : place->estimatedHeight();
-    place->make();
+    // A card made just now is not laid out yet: its wanted height counts, not an estimate that
+    // may still be nought and would make every card of the page.
+    const bool wasMade = place->card() != nullptr;
+    QWidget* card = place->make();
+    filled += wasMade && card->height() > 0 ? card->height() : place->sizeHint().height();
   }
 }
 

@@ -2,8 +2,8 @@
 // sub-zone's score card) on a long page. Every widget under the style sheet costs over ten
 // kilobytes, so a page of sixty such cards would hold hundreds of megabytes: a place makes its
 // card only while it lies near the view of the scroll areas around it, and gives the card up
-// when it lies far away. Given up, a place keeps the height its card had, so the page does not
-// move under the user's eyes.
+// when it lies far away or its page is hidden. Given up, a place keeps the height its card had,
+// so the page does not move under the user's eyes.
 #pragma once
 
 #include <QPointer>

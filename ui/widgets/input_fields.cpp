@@ -3,6 +3,7 @@
 #include "data/host/clock.h"
 #include "ui/widgets/theme.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCompleter>
@@ -19,6 +20,7 @@
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QToolTip>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -276,7 +278,73 @@ QStringList SuggestField::suggestions() const {
   return m_model->stringList();
 }
 
-ElidedCombo::ElidedCombo(QWidget* parent) : QComboBox(parent) {}
+ElidedCombo::ElidedCombo(QWidget* parent) : QComboBox(parent) {
+  QAbstractItemModel* entries = model();
+  connect(entries, &QAbstractItemModel::rowsInserted, this, &ElidedCombo::entriesChanged);
+  connect(entries, &QAbstractItemModel::rowsRemoved, this, &ElidedCombo::entriesChanged);
+  connect(entries, &QAbstractItemModel::dataChanged, this, &ElidedCombo::entriesChanged);
+  connect(entries, &QAbstractItemModel::modelReset, this, &ElidedCombo::entriesChanged);
+}
+
+void ElidedCombo::fitEntries() {
+  m_fit = Fit::entries;
+  m_fitted = QSize();
+  updateGeometry();
+}
+
+void ElidedCombo::fitCharacters(int count) {
+  m_fit = Fit::characters;
+  m_characters = std::max(0, count);
+  m_fitted = QSize();
+  updateGeometry();
+}
+
+void ElidedCombo::setListShowsWholeEntries(bool whole) {
+  m_wholeEntries = whole;
+}
+
+void ElidedCombo::entriesChanged() {
+  if (m_fit != Fit::entries) return;
+  m_fitted = QSize();
+  updateGeometry();
+}
+
+// The size QComboBox would ask for under its matching size policy.
+QSize ElidedCombo::fittedSize() const {
+  if (m_fitted.isValid()) return m_fitted;
+  const QFontMetrics metrics = fontMetrics();
+  QSize size(0, std::max(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+  if (m_fit == Fit::characters) {
+    size.setWidth(m_characters * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width() + 4);
+    size.setHeight(std::max(size.height(), iconSize().height() + 2));
+  } else if (count() == 0) {
+    size.setWidth(7 * metrics.horizontalAdvance(QLatin1Char('x')));
+  } else {
+    for (int i = 0; i < count(); ++i) size.setWidth(std::max(size.width(), metrics.boundingRect(itemText(i)).width()));
+  }
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  m_fitted = style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this);
+  return m_fitted;
+}
+
+QSize ElidedCombo::sizeHint() const {
+  return m_fit == Fit::toolkit ? QComboBox::sizeHint() : fittedSize();
+}
+
+QSize ElidedCombo::minimumSizeHint() const {
+  return m_fit == Fit::toolkit ? QComboBox::minimumSizeHint() : fittedSize();
+}
+
+void ElidedCombo::showPopup() {
+  if (m_wholeEntries) {
+    QAbstractItemView* list = view();
+    list->setTextElideMode(Qt::ElideNone);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+  }
+  QComboBox::showPopup();
+}
 
 QRect ElidedCombo::textRect() const {
   QStyleOptionComboBox option;
@@ -289,6 +357,7 @@ bool ElidedCombo::isElided() const {
 }
 
 bool ElidedCombo::event(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_fitted = QSize();
   return showWholeTextTip(*this, event, isElided(), currentText()) || QComboBox::event(event);
 }
 
@@ -311,7 +380,7 @@ ValueCombo::ValueCombo(QWidget* parent) : ElidedCombo(parent) {
   scrollPageUnlessFocused(this);
   // As wide as the longest label, again whenever the labels change (the language, a new list),
   // not only as they were when first shown.
-  setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  fitEntries();
   connect(this, &QComboBox::activated, this, [this](int index) {
     const QString value = itemData(index).toString();
     if (m_missing && index == 0) return;  // the stored value again: nothing changes
@@ -339,12 +408,6 @@ void ValueCombo::setCurrentValue(const std::optional<QString>& value) {
 
 std::optional<QString> ValueCombo::currentValue() const {
   return m_current;
-}
-
-QSize ValueCombo::minimumSizeHint() const {
-  // The combo box renews its wanted size when its labels change but keeps its least size from
-  // whenever it was first asked, perhaps while still empty.
-  return sizeAdjustPolicy() == QComboBox::AdjustToContents ? sizeHint() : ElidedCombo::minimumSizeHint();
 }
 
 void ValueCombo::rebuild() {

@@ -116,6 +116,11 @@ private:
 // A choice whose shown text gives way when the field is narrower than it: cut with an ellipsis,
 // whole in the tool tip and in the open list. Every drop-down of the screens is one, so that all
 // show the same arrow.
+//
+// Its width comes from fitEntries or fitCharacters rather than from QComboBox's size policies:
+// those make the drop-down list (a frame, a list and scroll bars, each under the style sheet)
+// as soon as they are set, and a page of choices would hold them all. Here the list is made
+// when it first opens.
 class ElidedCombo : public QComboBox {
   Q_OBJECT
 public:
@@ -123,12 +128,31 @@ public:
   // Whether the shown text is cut now.
   bool isElided() const;
 
+  // As wide as the longest entry, again whenever the entries change.
+  void fitEntries();
+  // As wide as `count` characters and an icon, whatever the entries: longer ones are cut.
+  void fitCharacters(int count);
+  // The open list as wide as its longest entry, so that no entry is cut there.
+  void setListShowsWholeEntries(bool whole);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  void showPopup() override;
+
 protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  enum class Fit { toolkit, entries, characters };
   QRect textRect() const;
+  QSize fittedSize() const;
+  void entriesChanged();
+
+  Fit m_fit = Fit::toolkit;
+  int m_characters = 0;
+  bool m_wholeEntries = false;
+  mutable QSize m_fitted;  // invalid until asked again
 };
 
 // A choice among stored values with their labels. A stored value the list lacks is shown as
@@ -144,7 +168,6 @@ public:
   std::optional<QString> currentValue() const;
   // True while the shown value is one the list lacks.
   bool showsMissingValue() const { return m_missing.has_value(); }
-  QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
   // Only on the user's choice.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,43 @@ TEST_F(CardPlaceTest, ACardHoldingTheFocusStaysWhenScrolledAway) {
   settle();
   EXPECT_NE(places.front()->card(), nullptr);
   EXPECT_EQ(places[1]->card(), nullptr);
+}
+
+TEST_F(CardPlaceTest, AHiddenPageGivesItsCardsUpAndMakesThemAgainWhenShown) {
+  view->widget()->hide();
+  settle();
+  EXPECT_TRUE(made().empty());
+  EXPECT_EQ(*alive, 0);
+  view->widget()->show();
+  settle();
+  const std::vector<int> expected = {0, 1, 2, 3, 4, 5};
+  EXPECT_EQ(made(), expected);
+}
+
+// Owners fill a card once it is made: the first cards are as many as that content fills the
+// view, even where no height is known beforehand.
+TEST(FirstCards, FillTheViewByWhatTheCardsHoldOnceFilled) {
+  QScrollArea view;
+  auto* page = new QWidget;
+  auto* column = new QVBoxLayout(page);
+  std::vector<CardPlace*> places;
+  for (int i = 0; i < kPlaces; ++i) {
+    auto* place = new CardPlace([](QWidget* at) { return new QWidget(at); }, page);
+    QObject::connect(place, &CardPlace::made, [](QWidget* card) {
+      auto* content = new QLineEdit(card);
+      content->setFixedHeight(kCardHeight);
+      (new QVBoxLayout(card))->addWidget(content);
+    });
+    column->addWidget(place);
+    places.push_back(place);
+  }
+  view.setWidget(page);
+  view.setWidgetResizable(true);
+  view.resize(400, kViewHeight + 2 * view.frameWidth());
+  view.show();
+  makeFirstCards(places, viewHeightAround(places.front()));
+  const auto made = std::count_if(places.begin(), places.end(), [](CardPlace* place) { return place->card(); });
+  EXPECT_EQ(made, kViewHeight / kCardHeight);
 }
 
 TEST_F(CardPlaceTest, ThePageTakesEveryCardWithIt) {

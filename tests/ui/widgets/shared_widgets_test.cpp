@@ -7,6 +7,7 @@
 #include "ui/widgets/fold_section.h"
 #include "ui/widgets/input_fields.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -59,8 +60,7 @@ TEST(ValueCombo, ShowsAStoredValueMissingFromTheListAndWritesNothingBack) {
 TEST(ElidedCombo, CutsALongChoiceOnlyWhenNarrowAndShowsItWholeInTheTip) {
   ElidedCombo combo;
   combo.addItem(QStringLiteral("KwaZulu-Natal A"));
-  combo.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo.setMinimumContentsLength(3);
+  combo.fitCharacters(3);
   combo.resize(combo.sizeHint().width() + 200, combo.sizeHint().height());
   combo.show();
   EXPECT_FALSE(combo.isElided());
@@ -70,6 +70,55 @@ TEST(ElidedCombo, CutsALongChoiceOnlyWhenNarrowAndShowsItWholeInTheTip) {
   QApplication::sendEvent(&combo, &tip);
   EXPECT_EQ(QToolTip::text(), QStringLiteral("KwaZulu-Natal A"));
   QToolTip::hideText();
+}
+
+// A choice asks for the width the toolkit's own size policy would give it, but makes its list (a
+// frame, a list and scroll bars) only when the list opens: a page holds hundreds of choices. One
+// fitted to its entries needs all of that width, also after the entries change, where the
+// toolkit keeps the least width it first gave.
+TEST(ElidedCombo, AsksForTheToolkitsWidthAndMakesItsListOnlyWhenOpened) {
+  struct Case {
+    const char* name;
+    void (*fit)(ElidedCombo&);
+    void (*toolkit)(QComboBox&);
+    bool leastIsWanted;
+  };
+  const Case cases[] = {
+      {"entries", [](ElidedCombo& c) { c.fitEntries(); },
+       [](QComboBox& c) { c.setSizeAdjustPolicy(QComboBox::AdjustToContents); }, true},
+      {"characters", [](ElidedCombo& c) { c.fitCharacters(6); },
+       [](QComboBox& c) {
+         c.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+         c.setMinimumContentsLength(6);
+       },
+       false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    ElidedCombo combo;
+    QComboBox toolkit;
+    each.fit(combo);
+    each.toolkit(toolkit);
+    for (const char* entry : {"Boland", "KwaZulu-Natal A 14"}) {
+      combo.addItem(QString::fromLatin1(entry));
+      toolkit.addItem(QString::fromLatin1(entry));
+      EXPECT_EQ(combo.sizeHint(), toolkit.sizeHint()) << entry;
+      EXPECT_EQ(combo.minimumSizeHint(), each.leastIsWanted ? toolkit.sizeHint() : toolkit.minimumSizeHint())
+          << entry;
+    }
+    combo.show();
+    EXPECT_TRUE(combo.findChildren<QAbstractItemView*>().isEmpty());
+  }
+
+  ElidedCombo choice;
+  choice.fitCharacters(6);
+  choice.setListShowsWholeEntries(true);
+  choice.addItem(QStringLiteral("Vrystaat Noord 23 met 'n baie lang naam"));
+  choice.show();
+  choice.showPopup();
+  EXPECT_GE(choice.view()->width(), choice.view()->sizeHintForColumn(0));
+  EXPECT_EQ(choice.view()->textElideMode(), Qt::ElideNone);
+  choice.hidePopup();
 }
 
 // A name too long for its field shows cut with an ellipsis, whole in the tip; typing in the field

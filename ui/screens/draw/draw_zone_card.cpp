@@ -4,7 +4,6 @@
 #include "ui/widgets/labels.h"
 #include "ui/widgets/theme.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -20,21 +19,16 @@ namespace {
 
 constexpr int kRowGap = 6;
 
-QComboBox* makeChoice(QWidget* parent, const QString& accessibleName) {
+ElidedCombo* makeChoice(QWidget* parent, const QString& accessibleName) {
   auto* combo = new ElidedCombo(parent);
   scrollPageUnlessFocused(combo);
   combo->setAccessibleName(accessibleName);
   // Long entries must not widen the table: the field shrinks and cuts the shown name with an
   // ellipsis, the open list and the tool tip show it whole.
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(6);
+  combo->fitCharacters(6);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  combo->view()->setTextElideMode(Qt::ElideNone);
+  combo->setListShowsWholeEntries(true);
   return combo;
-}
-
-void fitPopup(QComboBox* combo) {
-  combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 32);
 }
 
 QString nameIn(const std::unordered_map<std::string, QString>& names, const std::string& id) {
@@ -180,7 +174,6 @@ void DrawZoneTable::showTeam(Row& row, int line, const DrawRow& data, const Draw
     row.team->clear();
     if (dash) row.team->addItem(QStringLiteral("–"), QString());
     for (const auto& [id, name] : context.teams) row.team->addItem(name, QString::fromStdString(id));
-    fitPopup(row.team);
     row.teamsVersion = context.teamsVersion;
     row.teamDash = dash;
   }
@@ -230,7 +223,6 @@ void DrawZoneTable::showAngler(Row& row, int line, const DrawRow& data, const Dr
   if (entries != row.anglerEntries) {
     row.angler->clear();
     row.angler->addItems(entries);
-    fitPopup(row.angler);
     row.anglerEntries = entries;
   }
   const auto shown = std::find(row.choices.begin(), row.choices.end(), shownAnglerChoice(data));

@@ -8,7 +8,6 @@
 #include "ui/widgets/number_input.h"
 #include "ui/widgets/theme.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -99,8 +98,8 @@ AnglerCells::AnglerCells(std::string anglerId, QWidget* table, const Clock& cloc
   m_name->setMinimumWidth(kLeastNameWidth);
   // The choice shows "Reserve" and is as wide as that (set with the texts); its list is as wide
   // as its longest entry.
-  m_substitute->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  m_substitute->setMinimumContentsLength(1);
+  m_substitute->fitCharacters(1);
+  m_substitute->setListShowsWholeEntries(true);
   m_affiliation->setInteger(true);
   m_affiliation->setAlignment(Qt::AlignRight);
   m_affiliation->setUsualWidth(84);
@@ -226,11 +225,8 @@ void AnglerCells::update(const Angler& angler, const AnglerCellsContext& context
   showChecked(m_poc, angler.isPoc());
   const QString loan = qs(angler.loanFrom.value_or(std::string()));
   if (m_loan->text() != loan) m_loan->setText(loan);
-  if (m_substituteShown != context.substituteOptions) {
+  if (m_substituteShown != context.substituteOptions)
     setOptions(m_substitute, m_substituteShown, context.substituteOptions);
-    QAbstractItemView* list = m_substitute->view();
-    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 16);
-  }
   if (m_substitute->currentValue() != QString()) m_substitute->setCurrentValue(QString());
   m_substitute->setMinimumWidth(context.substituteWidth);
 
