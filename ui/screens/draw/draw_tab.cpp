@@ -44,8 +44,8 @@ DrawTab::DrawTab(AppServices& services, CompetitionTabActions actions, QWidget* 
   m_undo = new QPushButton(toolbar);
   setLook(m_undo, ButtonLook::secondary);
   m_days = new SegmentedButtons(toolbar);
-  m_dayPdf = new PdfButton(services.reports(), services.files(), services.clock(), &services.language(), toolbar);
-  m_allPdf = new PdfButton(services.reports(), services.files(), services.clock(), &services.language(), toolbar);
+  m_dayPdf = new PdfButton(pdfExports(false), services.files(), services.clock(), &services.language(), toolbar);
+  m_allPdf = new PdfButton(pdfExports(true), services.files(), services.clock(), &services.language(), toolbar);
   for (QWidget* widget : {static_cast<QWidget*>(m_draw), static_cast<QWidget*>(m_undo),
                           static_cast<QWidget*>(m_days), static_cast<QWidget*>(m_dayPdf),
                           static_cast<QWidget*>(m_allPdf)})
@@ -158,20 +158,32 @@ void DrawTab::renderToolbar(const Translate& t, const std::vector<int>& days, in
   m_dayPdf->setVisible(drawn);
   m_allPdf->setVisible(drawn);
   if (!drawn) return;
-  // The reports run on a worker: they get their own copy of the record and of the texts.
-  auto snapshot = std::make_shared<const CompetitionRecord>(record);
-  const ReportTranslate texts = reportTranslate(t);
   const QString name = QString::fromStdString(record.competition.name);
   m_dayPdf->setLabel(dayLabel(t, day));
   m_dayPdf->setTitle(name + QStringLiteral(" - ") + t(TextKey::draw) + QLatin1Char(' ') + dayLabel(t, day));
-  m_dayPdf->setMake([snapshot, texts, day](const ReportExports& reports, const QDateTime& at) {
-    return reports.drawPdf(*snapshot, texts, at, {day});
-  });
   m_allPdf->setLabel(t(TextKey::allDays));
   m_allPdf->setTitle(name + QStringLiteral(" - ") + t(TextKey::draw));
-  m_allPdf->setMake([snapshot, texts, days](const ReportExports& reports, const QDateTime& at) {
-    return reports.drawPdf(*snapshot, texts, at, days);
-  });
+}
+
+PdfButton::ExportsProvider DrawTab::pdfExports(bool allDays) {
+  // Asked for at the click, before the report is made: the report runs on a worker with its own
+  // copy of the record as it is then, rather than a copy kept for every render.
+  return [this, allDays]() -> const ReportExports& {
+    if (m_view.record) {
+      std::vector<int> days;
+      if (allDays) {
+        for (const auto& each : m_view.record->competition.days) days.push_back(each.day);
+      } else {
+        days.push_back(chosenDay());
+      }
+      (allDays ? m_allPdf : m_dayPdf)
+          ->setMake([record = *m_view.record, texts = reportTranslate(services().language().t()),
+                     days](const ReportExports& reports, const QDateTime& at) {
+            return reports.drawPdf(record, texts, at, days);
+          });
+    }
+    return services().reports()();
+  };
 }
 
 void DrawTab::renderWarnings(const QStringList& texts) {

@@ -4,6 +4,7 @@
 
 #include "ui/screens/competition/competition_tab.h"
 #include "ui/screens/draw/draw_zone_card.h"
+#include "ui/widgets/pdf_button.h"
 
 #include <QStringList>
 
@@ -19,7 +20,6 @@ class QWidget;
 namespace kelvora {
 
 class CardPlace;
-class PdfButton;
 class SegmentedButtons;
 class WarningBlock;
 
@@ -56,6 +56,7 @@ private:
   void renderToolbar(const Translate& t, const std::vector<int>& days, int day);
   void renderWarnings(const QStringList& texts);
   void renderZones(const Translate& t, int day);
+  PdfButton::ExportsProvider pdfExports(bool allDays);
   void pressDraw();
   void draw();
   void undo();

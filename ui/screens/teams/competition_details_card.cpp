@@ -92,7 +92,7 @@ CompetitionDetailsCard::CompetitionDetailsCard(const LanguageProvider* language,
 }
 
 void CompetitionDetailsCard::setCompetition(const Competition& competition) {
-  m_competition = competition;
+  m_dates = competition.dates;
   QStringList summary;
   if (competition.venue) summary.append(qs(competition.venue));
   if (competition.dates) summary.append(qs(competition.dates));
@@ -143,7 +143,7 @@ void CompetitionDetailsCard::retranslate() {
   m_lastLabel->setText(t(TextKey::lastDay));
   m_first->setAccessibleName(t(TextKey::firstDay));
   m_last->setAccessibleName(t(TextKey::lastDay));
-  m_asTyped->setText(t(TextKey::datesAsTyped, {{"dates", qs(m_competition.dates)}}));
+  m_asTyped->setText(t(TextKey::datesAsTyped, {{"dates", qs(m_dates)}}));
 }
 
 }  // namespace kelvora

@@ -8,6 +8,8 @@
 #include "ui/widgets/fold_section.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QLabel;
 
@@ -41,7 +43,7 @@ private:
 
   const LanguageProvider* m_language;
   std::function<void(CompetitionChange)> m_change;
-  Competition m_competition;
+  std::optional<std::string> m_dates;  // as stored, for the "as typed" line
   DayPick m_stored;  // the days the stored dates text gives
   QLabel* m_summaryDetails;
   QLabel* m_firstLabel;
