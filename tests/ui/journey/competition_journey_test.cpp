@@ -177,7 +177,10 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
       QTest::mouseClick(choices[1]->button(kZones[zone]), Qt::LeftButton);
       ASSERT_EQ(cards->shownZone(), kZones[zone]);
       int rows = 0;
-      for (SubZoneCard* card : cards->cards())
+      for (std::size_t index = 0; index < cards->cardCount(); ++index) {
+        // Scrolled down to, as the scorer does: the cards below the view are made on the way.
+        SubZoneCard* card = cards->revealCard(index);
+        ASSERT_NE(card, nullptr);
         for (const ScoreCardRowShape& row : card->shape().rows) {
           if (row.anglerId.empty()) continue;
           const int team = teamOf(row.anglerId);
@@ -189,8 +192,12 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
           typed[std::pair(day, row.anglerId)] = text;
           ++rows;
         }
+      }
       EXPECT_EQ(rows, kTeams.size()) << "day " << day << " zone " << zone;
-      if (day == 1 && zone == 0) look(scorer, QStringLiteral("score-cards"));
+      if (day == 1 && zone == 0) {
+        cards->revealCard(0);  // the page from its top
+        look(scorer, QStringLiteral("score-cards"));
+      }
     }
   }
   scorer.settle(1000);
@@ -298,7 +305,9 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
     QTest::mouseClick(seenChoices[0]->button(QString::number(day)), Qt::LeftButton);
     for (const QString& zone : kZones) {
       QTest::mouseClick(seenChoices[1]->button(zone), Qt::LeftButton);
-      for (SubZoneCard* card : seen->cards())
+      for (std::size_t index = 0; index < seen->cardCount(); ++index) {
+        SubZoneCard* card = seen->revealCard(index);
+        ASSERT_NE(card, nullptr);
         for (const ScoreCardRowShape& row : card->shape().rows) {
           if (row.anglerId.empty()) continue;
           NumberInput* weight = card->weightField(row.anglerId, 0);
@@ -307,6 +316,7 @@ TEST_P(CompetitionJourney, FromLoginToTheSecondOfficialsCopy) {
           EXPECT_EQ(weight->text(), expected) << "day " << day << " " << row.anglerId;
           matched += weight->text() == expected;
         }
+      }
       if (day == 2 && zone == kZones.back()) look(viewer, QStringLiteral("second-score-cards"));
     }
   }

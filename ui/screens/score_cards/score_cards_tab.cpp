@@ -8,6 +8,7 @@
 #include "ui/screens/score_cards/sub_zone_card.h"
 #include "ui/screens/teams/team_day_card.h"
 #include "ui/widgets/card.h"
+#include "ui/widgets/card_place.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -38,6 +40,18 @@ std::unordered_map<std::string, const SlotResult*> zoneResults(const Competition
   for (const SlotResult& slot : found->second)
     if (slot.zone == zone) out.emplace(std::to_string(slot.subZone) + '\x1f' + slot.peg, &slot);
   return out;
+}
+
+// An entry that sets the value of an id in one of the day's maps.
+template <typename Value>
+std::function<void(const std::string&, Value)> entrySetter(std::function<void(DayChange)> change,
+                                                           ObjectMap<Value> CompetitionDay::*map) {
+  return [change = std::move(change), map](const std::string& id, Value value) {
+    change([map, id, value](CompetitionDay next) {
+      (next.*map).set(id, value);
+      return next;
+    });
+  };
 }
 
 }  // namespace
@@ -119,6 +133,7 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
   m_filledPdf = new PdfButton(pdfExports(false), services.files(), services.clock(), &services.language());
   toolbar->layout()->addWidget(m_blankPdf);
   toolbar->layout()->addWidget(m_filledPdf);
+  makeEdits();
   connect(&services.language(), &LanguageProvider::languageChanged, this, [this] {
     m_shape.reset();
     m_dayOptions.clear();
@@ -128,6 +143,32 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
 }
 
 ScoreCardsTab::~ScoreCardsTab() = default;
+
+void ScoreCardsTab::makeEdits() {
+  const auto change = [this](DayChange dayChange) { changeDay(std::move(dayChange)); };
+  m_edits.catchEdited = [this](const std::string& entrant, const std::string& column, CatchChange catchChange) {
+    changeDay([rules = m_rules, entrant, column, catchChange](CompetitionDay next) {
+      next.catches.set(entrant, setGroupCatch(*rules, next.catches.find(entrant), column, catchChange));
+      return next;
+    });
+  };
+  m_edits.penaltyEdited = entrySetter(change, &CompetitionDay::anglerPenalties);
+  m_edits.disqualifiedEdited = [this](const std::string& anglerId, bool disqualified) {
+    changeDay([anglerId, disqualified](CompetitionDay next) {
+      if (!next.disqualified) next.disqualified.emplace();
+      next.disqualified->set(anglerId, disqualified);  // a cleared mark stays as false
+      return next;
+    });
+  };
+  m_teamEdits.penaltyEdited = entrySetter(change, &CompetitionDay::teamPenalties);
+  m_teamEdits.bonusEdited = entrySetter(change, &CompetitionDay::teamBonus);
+  m_teamEdits.bonusAutomatic = [this](const std::string& teamId) {
+    changeDay([teamId](CompetitionDay next) {
+      next.teamBonus.erase(teamId);
+      return next;
+    });
+  };
+}
 
 PdfButton::ExportsProvider ScoreCardsTab::pdfExports(bool blank) {
   // Asked for at the click, before the report is made: the make then takes the record as it is.
@@ -205,7 +246,7 @@ void ScoreCardsTab::render() {
   m_noDraw->setVisible(noDraw);
   m_noDraw->setText(t(TextKey::noDraw));
   renderCards(day);
-  renderTeamCard(day);
+  if (TeamDayCard* card = teamCard()) updateTeamCard(*card);
   updatePdfButtons(day);
 }
 
@@ -291,77 +332,133 @@ void ScoreCardsTab::renderCards(const CompetitionDay* day) {
     teams.pocCount = required && *required > 0;
   }
 
+  m_index = std::make_unique<CompetitionIndex>(
+      indexCompetition(record.competition.anglers, record.competition.teams));
+  m_results = std::move(results);
   if (!m_shape || !(*m_shape == shape)) {
-    for (SubZoneCard* card : m_cards) delete card;
-    m_cards.clear();
-    delete m_teamCard;
-    m_teamCard = nullptr;
-    SubZoneCardEdits edits;
-    edits.catchEdited = [this](const std::string& entrant, const std::string& column, CatchChange change) {
-      changeDay([rules = m_rules, entrant, column, change](CompetitionDay next) {
-        next.catches.set(entrant, setGroupCatch(*rules, next.catches.find(entrant), column, change));
-        return next;
-      });
-    };
-    edits.penaltyEdited = [this](const std::string& anglerId, double penalty) {
-      changeDay([anglerId, penalty](CompetitionDay next) {
-        next.anglerPenalties.set(anglerId, penalty);
-        return next;
-      });
-    };
-    edits.disqualifiedEdited = [this](const std::string& anglerId, bool disqualified) {
-      changeDay([anglerId, disqualified](CompetitionDay next) {
-        if (!next.disqualified) next.disqualified.emplace();
-        next.disqualified->set(anglerId, disqualified);  // a cleared mark stays as false
-        return next;
-      });
-    };
-    int at = 0;
-    for (const SubZoneCardShape& card : shape.cards) {
-      auto* widget = new SubZoneCard(card, shape.columns, shape.showHelper, t, edits);
-      m_cardsLayout->insertWidget(at++, widget);
-      m_cards.push_back(widget);
-    }
-    if (shape.teams) {
-      TeamDayCardEdits teamEdits;
-      teamEdits.penaltyEdited = [this](const std::string& teamId, double penalty) {
-        changeDay([teamId, penalty](CompetitionDay next) {
-          next.teamPenalties.set(teamId, penalty);
-          return next;
-        });
-      };
-      teamEdits.bonusEdited = [this](const std::string& teamId, bool bonus) {
-        changeDay([teamId, bonus](CompetitionDay next) {
-          next.teamBonus.set(teamId, bonus);
-          return next;
-        });
-      };
-      teamEdits.bonusAutomatic = [this](const std::string& teamId) {
-        changeDay([teamId](CompetitionDay next) {
-          next.teamBonus.erase(teamId);
-          return next;
-        });
-      };
-      m_teamCard = new TeamDayCard(*shape.teams, t, teamEdits);
-      m_cardsLayout->insertWidget(at, m_teamCard, 0, Qt::AlignLeft);
-    }
     m_shape = std::make_unique<Shape>(std::move(shape));
-    orderTabs();
+    placeCards();
+    return;
   }
-
-  if (m_cards.empty()) return;
-  const CompetitionIndex index = indexCompetition(record.competition.anglers, record.competition.teams);
-  for (std::size_t i = 0; i < m_cards.size(); ++i)
-    m_cards[i]->update({record.rules, record.competition, index, *day, results[i], t, m_view.readOnly});
+  for (std::size_t i = 0; i < m_places.size(); ++i)
+    if (auto* card = static_cast<SubZoneCard*>(m_places[i]->card())) updateCard(i, *card);
 }
 
-void ScoreCardsTab::renderTeamCard(const CompetitionDay* day) {
-  if (!m_teamCard || !day) return;
+void ScoreCardsTab::placeCards() {
+  // A card may hold the entry that led here: its place goes once that returns.
+  for (CardPlace* place : allPlaces()) {
+    disconnect(place, nullptr, this, nullptr);
+    m_cardsLayout->removeWidget(place);
+    place->hide();
+    place->deleteLater();
+  }
+  m_places.clear();
+  m_teamPlace = nullptr;
+  m_measured = false;
+  QWidget* content = m_scroll->widget();
+  int at = 0;
+  for (std::size_t i = 0; i < m_shape->cards.size(); ++i) {
+    auto* place = new CardPlace(
+        [this, i](QWidget* in) {
+          return new SubZoneCard(m_shape->cards[i], m_shape->columns, m_shape->showHelper,
+                                 services().language().t(), m_edits, in);
+        },
+        content);
+    connect(place, &CardPlace::made, this, [this, i](QWidget* card) { cardMade(i, static_cast<SubZoneCard*>(card)); });
+    m_cardsLayout->insertWidget(at++, place);
+    m_places.push_back(place);
+  }
+  if (m_shape->teams) {
+    m_teamPlace = new CardPlace(
+        [this](QWidget* in) { return new TeamDayCard(*m_shape->teams, services().language().t(), m_teamEdits, in); },
+        content);
+    connect(m_teamPlace, &CardPlace::made, this, [this](QWidget* card) { teamCardMade(static_cast<TeamDayCard*>(card)); });
+    m_cardsLayout->insertWidget(at, m_teamPlace);
+  }
+  estimateHeights();
+  makeFirstCards(allPlaces(), viewHeight());
+}
+
+void ScoreCardsTab::estimateHeights() {
+  // The card's title and padding take about two lines more.
+  for (std::size_t i = 0; i < m_places.size(); ++i)
+    if (!m_places[i]->card())
+      m_places[i]->setEstimatedHeight(m_lineHeight * (subZoneCardLines(m_shape->cards[i], m_shape->columns.size()) + 2));
+  if (m_teamPlace && !m_teamPlace->card())
+    m_teamPlace->setEstimatedHeight(m_teamLineHeight * (static_cast<int>(m_shape->teams->teamIds.size()) + 3));
+}
+
+void ScoreCardsTab::cardMade(std::size_t index, SubZoneCard* card) {
+  if (!m_shape || index >= m_results.size()) return;
+  updateCard(index, *card);
+  if (!m_measured) {
+    // The first card made teaches the others' places their heights, so the page does not jump.
+    m_measured = true;
+    const int width = m_scroll->viewport()->width();
+    const int height = card->hasHeightForWidth() && m_scroll->isVisible() ? card->heightForWidth(width)
+                                                                          : card->sizeHint().height();
+    m_lineHeight = std::max(1, height / (subZoneCardLines(m_shape->cards[index], m_shape->columns.size()) + 2));
+    estimateHeights();
+  }
+  orderTabs();
+}
+
+void ScoreCardsTab::teamCardMade(TeamDayCard* card) {
+  // As wide as its columns, as it always was; the place spans the page.
+  m_teamPlace->layout()->setAlignment(card, Qt::AlignLeft);
+  updateTeamCard(*card);
+  m_teamLineHeight = std::max(1, card->sizeHint().height() / (static_cast<int>(m_shape->teams->teamIds.size()) + 3));
+  orderTabs();
+}
+
+void ScoreCardsTab::updateCard(std::size_t index, SubZoneCard& card) {
+  const CompetitionDay* day = findDay();
+  if (!day || !m_index || index >= m_results.size()) return;
   const CompetitionRecord& record = *m_view.record;
   const Translate t = services().language().t();
-  const CompetitionIndex index = indexCompetition(record.competition.anglers, record.competition.teams);
-  m_teamCard->update({record.rules, record.competition, index, *day, *m_view.results,
-                      requiredPocAnglers(record.competition, record.rules), t, m_view.readOnly});
+  card.update({record.rules, record.competition, *m_index, *day, m_results[index], t, m_view.readOnly});
+}
+
+void ScoreCardsTab::updateTeamCard(TeamDayCard& card) {
+  const CompetitionDay* day = findDay();
+  if (!day || !m_index) return;
+  const CompetitionRecord& record = *m_view.record;
+  const Translate t = services().language().t();
+  card.update({record.rules, record.competition, *m_index, *day, *m_view.results,
+               requiredPocAnglers(record.competition, record.rules), t, m_view.readOnly});
+}
+
+std::vector<CardPlace*> ScoreCardsTab::allPlaces() const {
+  std::vector<CardPlace*> places = m_places;
+  if (m_teamPlace) places.push_back(m_teamPlace);
+  return places;
+}
+
+std::vector<SubZoneCard*> ScoreCardsTab::cards() const {
+  std::vector<SubZoneCard*> made;
+  for (CardPlace* place : m_places)
+    if (place->card()) made.push_back(static_cast<SubZoneCard*>(place->card()));
+  return made;
+}
+
+SubZoneCard* ScoreCardsTab::revealCard(std::size_t index) {
+  return index < m_places.size() ? static_cast<SubZoneCard*>(m_places[index]->reveal()) : nullptr;
+}
+
+TeamDayCard* ScoreCardsTab::teamCard() const {
+  return m_teamPlace ? static_cast<TeamDayCard*>(m_teamPlace->card()) : nullptr;
+}
+
+TeamDayCard* ScoreCardsTab::revealTeamCard() {
+  return m_teamPlace ? static_cast<TeamDayCard*>(m_teamPlace->reveal()) : nullptr;
+}
+
+int ScoreCardsTab::viewHeight() const {
+  // The view may not be laid out yet; it is never taller than the window, nor the window than
+  // the screen.
+  if (window()->isVisible()) return window()->height();
+  const QScreen* at = screen();
+  return at ? at->availableGeometry().height() : 0;
 }
 
 void ScoreCardsTab::updatePdfButtons(const CompetitionDay* day) {
@@ -380,11 +477,43 @@ void ScoreCardsTab::updatePdfButtons(const CompetitionDay* day) {
   m_filledPdf->setTitle(name + QStringLiteral(" - ") + filled);
 }
 
+namespace {
+
+QList<QWidget*> fieldsOf(const CardPlace& place) {
+  if (auto* card = qobject_cast<SubZoneCard*>(place.card())) return card->fields();
+  if (auto* card = qobject_cast<TeamDayCard*>(place.card())) return card->fields();
+  return {};
+}
+
+}  // namespace
+
 void ScoreCardsTab::orderTabs() {
   QList<QWidget*> chain;
-  for (SubZoneCard* card : m_cards) chain << card->fields();
-  if (m_teamCard) chain << m_teamCard->fields();
+  for (CardPlace* place : allPlaces()) chain << fieldsOf(*place);
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+bool ScoreCardsTab::focusNextPrevChild(bool next) {
+  makeCardTabbedTo(next);
+  return CompetitionTab::focusNextPrevChild(next);
+}
+
+void ScoreCardsTab::makeCardTabbedTo(bool next) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus) return;
+  const std::vector<CardPlace*> places = allPlaces();
+  const auto from = std::find_if(places.begin(), places.end(),
+                                 [&](const CardPlace* place) { return place->card() && place->card()->isAncestorOf(focus); });
+  if (from == places.end()) return;
+  const QList<QWidget*> own = fieldsOf(**from);
+  if (own.isEmpty() || (next ? own.back() : own.front()) != focus) return;
+  // On to the nearest card with a field; a card of empty pegs and fillers has none.
+  const std::ptrdiff_t step = next ? 1 : -1;
+  for (std::ptrdiff_t at = (from - places.begin()) + step; at >= 0 && at < std::ssize(places); at += step) {
+    CardPlace* place = places[static_cast<std::size_t>(at)];
+    if (!place->card()) place->reveal();
+    if (!fieldsOf(*place).isEmpty()) break;
+  }
 }
 
 }  // namespace kelvora

@@ -116,6 +116,12 @@ std::vector<CatchFieldPair> catchFieldPairs(const RuleSet& rules, Language lang)
   return columns;
 }
 
+int subZoneCardLines(const SubZoneCardShape& shape, std::size_t columns) {
+  int lines = columns >= 2 ? 2 : 1;
+  for (const ScoreCardRowShape& row : shape.rows) lines += row.takeoverId.empty() ? 1 : 2;
+  return lines;
+}
+
 struct SubZoneCard::Row {
   ScoreCardRowShape shape;
   bool takeover = false;   // the reserve's line under the angler

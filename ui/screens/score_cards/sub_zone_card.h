@@ -54,6 +54,9 @@ struct SubZoneCardShape {
   bool operator==(const SubZoneCardShape&) const = default;
 };
 
+// The lines of the table of a card of that shape with that many column pairs: heads and rows.
+int subZoneCardLines(const SubZoneCardShape& shape, std::size_t columns);
+
 // Where a card's entries go.
 struct SubZoneCardEdits {
   std::function<void(const std::string& entrantId, const std::string& columnId, CatchChange change)> catchEdited;

@@ -19,10 +19,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -326,6 +328,76 @@ TEST_F(NullBonusTest, StoredNullShowsAsAutomatic) {
   EXPECT_FALSE(teams->automaticButton("T1")->isVisible());
   EXPECT_EQ(teams->bonusBox("T1")->isChecked(),
             teamGetsBonus(host.record.competition, host.record.rules, dayOf(host, 1), "T1"));
+}
+
+// A zone of the sixty-team field, whose cards hold thousands of widgets between them.
+class LargeFieldTest : public ScoreCardsTabTest {
+protected:
+  LargeFieldTest() : ScoreCardsTabTest(test::fieldRecord(test::stressField())) { QApplication::processEvents(); }
+
+  // Wholly inside the tab's view.
+  bool inView(const QWidget* widget) const {
+    const QWidget* port = tab->scrollArea()->viewport();
+    return port->rect().contains(QRect(widget->mapTo(port, QPoint(0, 0)), widget->size()));
+  }
+};
+
+TEST_F(LargeFieldTest, OnlyCardsNearTheViewAreMadeAndACardScrolledToShowsItsData) {
+  const std::size_t count = tab->cardCount();
+  ASSERT_GE(count, 6u);
+  ASSERT_FALSE(tab->cards().empty());
+  const int first = tab->cards().front()->shape().index;
+  EXPECT_LE(tab->cards().size(), 4u);
+  EXPECT_EQ(tab->teamCard(), nullptr);
+
+  for (const std::size_t index : {count / 2, count - 1}) {
+    SCOPED_TRACE(index);
+    SubZoneCard* card = tab->revealCard(index);
+    QApplication::processEvents();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(tab->scrollArea()->viewport()->rect().intersects(
+        QRect(card->mapTo(tab->scrollArea()->viewport(), QPoint(0, 0)), card->size())));
+    int anglers = 0;
+    for (const ScoreCardRowShape& row : card->shape().rows) {
+      if (row.kind != SlotKind::Angler) continue;
+      ++anglers;
+      EXPECT_EQ(card->nameLabel(row.anglerId)->text(),
+                QString::fromStdString(host.record.competition.findAngler(row.anglerId)->name));
+      EXPECT_EQ(card->zonePointsLabel(row.anglerId)->text(), zonePointsOf(host, row.anglerId));
+    }
+    EXPECT_GT(anglers, 0);
+  }
+  // The first cards were given up on the way down.
+  EXPECT_NE(tab->cards().front()->shape().index, first);
+  EXPECT_LE(tab->cards().size(), 6u);
+  TeamDayCard* teams = tab->revealTeamCard();
+  ASSERT_NE(teams, nullptr);
+  EXPECT_FALSE(teams->pointsLabel(host.record.competition.teams.front().id)->text().isEmpty());
+}
+
+// The card a Tab goes on to may not be made yet: the Tab makes it and lands in it, in sight.
+TEST_F(LargeFieldTest, TabAndBackTabReachACardNotYetMade) {
+  for (const bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "Tab" : "back-Tab");
+    if (!forward) {
+      tab->revealCard(tab->cardCount() - 1);
+      QApplication::processEvents();
+    }
+    const std::vector<SubZoneCard*> made = tab->cards();
+    SubZoneCard* from = forward ? made.back() : made.front();
+    const int neighbour = from->shape().index + (forward ? 1 : -1);
+    QWidget* field = forward ? from->fields().back() : from->fields().front();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::processEvents();
+    const std::vector<SubZoneCard*> now = tab->cards();
+    const auto to = std::find_if(now.begin(), now.end(), [&](SubZoneCard* card) { return card->shape().index == neighbour; });
+    ASSERT_NE(to, now.end());
+    EXPECT_EQ(std::find(made.begin(), made.end(), *to), made.end());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, forward ? (*to)->fields().front() : (*to)->fields().back());
+    EXPECT_TRUE(focus && inView(focus));
+  }
 }
 
 // One column or none: one pair of fields for the whole catch, without a row of column names.
