@@ -82,8 +82,12 @@ int seed(const std::string& profile) {
 
 // Lets the window take in what was asked of it and paint it, as the event loop would.
 void settle(QWidget& window) {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Outside a running loop deletions wait for an explicit call: each turn makes one, as the
+  // running loop would between the events that follow.
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   window.repaint();
 }
 

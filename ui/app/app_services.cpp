@@ -41,6 +41,7 @@ AppServices::AppServices(Host* host, KeyValueStorage& storage, Options options)
       m_chooserFolders(options.chooserFolders ? options.chooserFolders->get() : *m_ownChooserFolders),
       m_confirmer(std::move(options.confirmer)),
       m_ownConfirmer(!m_confirmer),
+      m_freedMemory(*m_clock),
       m_reports(options.reports ? std::move(options.reports) : std::function(reportExports)),
       m_publishTokenLater(options.publishTokenLater) {
   if (m_ownConfirmer) m_confirmer = std::make_unique<DialogConfirmer>(nullptr, &m_language);

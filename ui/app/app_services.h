@@ -17,6 +17,7 @@
 #include "data/sync/session.h"
 #include "data/sync/sync_loop.h"
 #include "data/sync/write_queue.h"
+#include "ui/app/freed_memory.h"
 #include "ui/app/theme_setting.h"
 #include "ui/widgets/confirmer.h"
 #include "ui/texts/guide_settings.h"
@@ -105,6 +106,7 @@ class AppServices : public QObject {
   GuideSettings& guides() { return m_guides; }
   ThemeSetting& theme() { return m_theme; }
   Confirmer& confirmer() { return *m_confirmer; }
+  FreedMemory& freedMemory() { return m_freedMemory; }
   const FileHelpers& files() const { return m_files; }
   // Where the open choosers start, by kind of file.
   ChooserFolders& chooserFolders() { return m_chooserFolders; }
@@ -140,6 +142,7 @@ class AppServices : public QObject {
   ChooserFolders& m_chooserFolders;
   std::unique_ptr<Confirmer> m_confirmer;
   bool m_ownConfirmer;
+  FreedMemory m_freedMemory;
   std::function<const ReportExports&()> m_reports;
   std::function<void()> m_stopSyncLoop;
   bool m_started = false;

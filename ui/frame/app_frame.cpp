@@ -237,6 +237,7 @@ void AppFrame::renderMain() {
     m_screen->hide();
     m_mainLayout->removeWidget(m_screen);
     m_screen->deleteLater();
+    m_services.freedMemory().handBackSoon();
   }
   m_shown = wanted;
   m_shownView = m_view;

@@ -229,6 +229,8 @@ void CompetitionScreen::showVisibleTab(bool shownAgain) {
   QScrollBar* bar = m_scroll->verticalScrollBar();
   if (switched && m_current) m_offsets[previous] = bar->value();
   if (switched) {
+    // The tab left behind gives its cards up.
+    if (m_current) m_services.freedMemory().handBackSoon();
     if (m_current) m_current->hide();
     tab->show();
     m_current = tab;
