@@ -75,9 +75,9 @@ void BM_KeystrokeSaveMergeSavedBase(benchmark::State& state) {
   EditMerger merger;
   for (auto _ : state) {
     k.type();
-    k.base = bench::saveOverBase(state, merger, k.base, k.edited);
-    benchmark::DoNotOptimize(k.base);
-    bench::takeSaved(state, k.edited, k.base, [] {});
+    CompetitionRecord saved = bench::saveOverBase(state, merger, k.base, k.edited);
+    benchmark::DoNotOptimize(saved);
+    bench::takeSaved(state, k.base, k.edited, std::move(saved), [] {});
   }
 }
 BENCHMARK(BM_KeystrokeSaveMergeSavedBase)->Unit(benchmark::kMillisecond);

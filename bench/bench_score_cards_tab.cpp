@@ -73,9 +73,9 @@ void BM_ScoreCardKeystrokeWithSave(benchmark::State& state) {
   EditMerger merger;
   for (auto _ : state) {
     work.keystroke();
-    work.base = bench::saveOverBase(state, merger, work.base, work.host.record);
-    benchmark::DoNotOptimize(work.base);
-    bench::takeSaved(state, work.host.record, work.base, [&] { work.host.show(); });
+    CompetitionRecord saved = bench::saveOverBase(state, merger, work.base, work.host.record);
+    benchmark::DoNotOptimize(saved);
+    bench::takeSaved(state, work.base, work.host.record, std::move(saved), [&] { work.host.show(); });
   }
 }
 BENCHMARK(BM_ScoreCardKeystrokeWithSave)->Unit(benchmark::kMillisecond);

@@ -32,12 +32,14 @@ inline CompetitionRecord saveOverBase(benchmark::State& state, EditMerger& merge
 
 // The screen takes the saved record for its own once the save's answer comes, as the competition
 // document does when nothing was typed meanwhile: after the keystroke's frame, so outside the
-// timing. The saved record carries the order numbers the save gave its entries.
+// timing. The saved record carries the order numbers the save gave its entries, and becomes the
+// next save's base: the old base goes then, as commitEdit's copy of it goes with the answer.
 template <class Reshow>
-void takeSaved(benchmark::State& state, CompetitionRecord& screenCopy, const CompetitionRecord& saved,
-               Reshow reshow) {
+void takeSaved(benchmark::State& state, CompetitionRecord& base, CompetitionRecord& screenCopy,
+               CompetitionRecord saved, Reshow reshow) {
   state.PauseTiming();
   screenCopy = saved;
+  base = std::move(saved);
   reshow();
   state.ResumeTiming();
 }

@@ -98,17 +98,15 @@ void EditMerger::writeBaseMap(EditChanges& edit, const CompetitionRecord& base) 
 bool EditMerger::sameAs(const Known& known, const CompetitionRecord& record) {
   if (record.id != known.id || record.updatedAt != known.updatedAt) return false;
   // The replaced days first: a record that merely shares the id and time mostly differs there.
-  for (const auto& [at, day] : known.days)
-    if (at >= record.competition.days.size() || !(record.competition.days[at] == *day)) return false;
-  const auto apart = daysApart(*known.anchor, record);
-  if (!apart) return false;
-  // Every day that differs from the anchor's must be a replaced one, and equal to it.
-  auto differing = apart->begin();
+  std::vector<std::size_t> replaced;
+  replaced.reserve(known.days.size());
   for (const auto& [at, day] : known.days) {
-    if (differing != apart->end() && *differing < at) return false;
-    if (differing != apart->end() && *differing == at) ++differing;
+    if (at >= record.competition.days.size() || !(record.competition.days[at] == *day)) return false;
+    replaced.push_back(at);
   }
-  return differing == apart->end();
+  // The other days must be the anchor's; the replaced ones were compared just now.
+  const auto apart = daysApart(*known.anchor, record, replaced);
+  return apart && apart->empty();
 }
 
 const EditMerger::Known* EditMerger::knownFor(const CompetitionRecord& base) {

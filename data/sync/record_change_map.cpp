@@ -707,7 +707,8 @@ std::vector<ChangeItem> diffRecords(const CompetitionRecord& before, const Chang
 }
 
 std::optional<std::vector<std::size_t>> daysApart(const CompetitionRecord& a,
-                                                  const CompetitionRecord& b) {
+                                                  const CompetitionRecord& b,
+                                                  const std::vector<std::size_t>& passOver) {
   const Competition& ka = a.competition;
   const Competition& kb = b.competition;
   if (!writesPieceByPiece(a) || !writesPieceByPiece(b) || !sameHead(a, b) ||
@@ -721,7 +722,8 @@ std::optional<std::vector<std::size_t>> daysApart(const CompetitionRecord& a,
     if (keptApart(da.extra, da.raw, "day") || keptApart(db.extra, db.raw, "day") ||
         dayKey(da) != dayKey(db))
       return std::nullopt;
-    if (!(da == db)) apart.push_back(at);
+    if (!std::binary_search(passOver.begin(), passOver.end(), at) && !(da == db))
+      apart.push_back(at);
   }
   return apart;
 }

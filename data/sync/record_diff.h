@@ -29,8 +29,11 @@ std::optional<std::vector<ChangeItem>> diffPieceByPiece(const CompetitionRecord&
 
 // The positions of the days that differ, when the two records differ in nothing else and both
 // write their maps piece by piece with the same day keys in the same order; nullopt otherwise.
+// The days at the positions in passOver (ascending), whose answer the caller knows, are not
+// compared and never counted as differing.
 std::optional<std::vector<std::size_t>> daysApart(const CompetitionRecord& a,
-                                                  const CompetitionRecord& b);
+                                                  const CompetitionRecord& b,
+                                                  const std::vector<std::size_t>& passOver = {});
 
 // diffRecords' result for records that differ in the days at those positions only (as daysApart
 // gives them), entry by entry, writing only the entries that differ; nullopt when a day's own

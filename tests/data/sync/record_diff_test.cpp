@@ -301,6 +301,27 @@ TEST(RecordDiff, TheDayByDayMergeGivesTheWholeRecordMerge) {
   }
 }
 
+// The days the caller already knows are passed over, whatever they hold; every other day, and
+// every piece beyond the days, is still compared.
+TEST(RecordDiff, DaysApartPassesOverOnlyTheDaysItIsTold) {
+  const CompetitionRecord base = sampleRecord();
+  CompetitionRecord other = base;
+  weighAgain(other, 0, 0);
+  weighAgain(other, 1, 0);
+  CompetitionRecord renamed = other;
+  renamed.competition.venue = "Elsewhere";
+  struct {
+    std::vector<std::size_t> passOver;
+    std::vector<std::size_t> apart;
+  } const cases[] = {{{}, {0, 1}}, {{0}, {1}}, {{1}, {0}}, {{0, 1}, {}}};
+  for (const auto& c : cases) {
+    const auto apart = daysApart(base, other, c.passOver);
+    ASSERT_TRUE(apart) << c.passOver.size();
+    EXPECT_EQ(*apart, c.apart) << c.passOver.size();
+    EXPECT_FALSE(daysApart(base, renamed, c.passOver)) << c.passOver.size();
+  }
+}
+
 // The first angler with a catch on the day, and that catch.
 std::pair<std::string, Catch> firstCatch(const CompetitionDay& d) {
   return {d.catches.begin()->first, d.catches.begin()->second};
