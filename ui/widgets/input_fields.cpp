@@ -361,6 +361,18 @@ bool ElidedCombo::event(QEvent* event) {
   return showWholeTextTip(*this, event, isElided(), currentText()) || QComboBox::event(event);
 }
 
+void ElidedCombo::changeEvent(QEvent* event) {
+  // QComboBox makes the list on a style change only to hand it the style's delegate; a fitted
+  // choice knows its own size, and a list made later takes the style it finds then.
+  const bool listMade = findChild<QAbstractItemView*>() != nullptr;
+  if (event->type() == QEvent::StyleChange && m_fit != Fit::toolkit && !listMade) {
+    m_fitted = QSize();
+    updateGeometry();
+    return QWidget::changeEvent(event);
+  }
+  QComboBox::changeEvent(event);
+}
+
 void ElidedCombo::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   painter.setPen(palette().color(QPalette::Text));

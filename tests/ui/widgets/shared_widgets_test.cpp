@@ -107,7 +107,14 @@ TEST(ElidedCombo, AsksForTheToolkitsWidthAndMakesItsListOnlyWhenOpened) {
           << entry;
     }
     combo.show();
+    // A style given later, as a page's own style sheet gives it to the choices on it.
+    QWidget page;
+    combo.setParent(&page);
+    page.setStyleSheet(QStringLiteral("QComboBox { padding: 9px; }"));
+    toolkit.setStyleSheet(QStringLiteral("QComboBox { padding: 9px; }"));
+    EXPECT_EQ(combo.sizeHint(), toolkit.sizeHint());
     EXPECT_TRUE(combo.findChildren<QAbstractItemView*>().isEmpty());
+    combo.setParent(nullptr);
   }
 
   ElidedCombo choice;
