@@ -34,6 +34,9 @@ QWidget* CardPlace::make() {
   // Filled before it shows: what the owner adds then shows with it, and its wanted height is
   // whole at once rather than after the next turn of the event loop.
   Q_EMIT made(m_card);
+  // Polished now, not only when first shown: the style sheet keeps what it learnt of a widget
+  // that was never polished after the widget is gone, and a card may go before it shows.
+  m_card->ensurePolished();
   layout()->addWidget(m_card);
   m_card->show();
   return m_card;

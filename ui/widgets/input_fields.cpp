@@ -329,14 +329,16 @@ QSize ElidedCombo::fittedSize() const {
 }
 
 QSize ElidedCombo::sizeHint() const {
-  return m_fit == Fit::toolkit ? QComboBox::sizeHint() : fittedSize();
+  return fittedSize();
 }
 
 QSize ElidedCombo::minimumSizeHint() const {
-  return m_fit == Fit::toolkit ? QComboBox::minimumSizeHint() : fittedSize();
+  return fittedSize();
 }
 
 void ElidedCombo::showPopup() {
+  // The list's frame is a window of its own: it has the choice's font only when given it.
+  view()->parentWidget()->setFont(font());
   if (m_wholeEntries) {
     QAbstractItemView* list = view();
     list->setTextElideMode(Qt::ElideNone);
@@ -362,10 +364,10 @@ bool ElidedCombo::event(QEvent* event) {
 }
 
 void ElidedCombo::changeEvent(QEvent* event) {
-  // QComboBox makes the list on a style change only to hand it the style's delegate; a fitted
-  // choice knows its own size, and a list made later takes the style it finds then.
-  const bool listMade = findChild<QAbstractItemView*>() != nullptr;
-  if (event->type() == QEvent::StyleChange && m_fit != Fit::toolkit && !listMade) {
+  // QComboBox makes the list on a change of style or font only to hand it the style's delegate
+  // and the font; the choice knows its own size, and a list made later takes both as it opens.
+  const bool styleOrFont = event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange;
+  if (styleOrFont && !findChild<QAbstractItemView*>()) {
     m_fitted = QSize();
     updateGeometry();
     return QWidget::changeEvent(event);

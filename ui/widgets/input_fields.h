@@ -117,10 +117,10 @@ private:
 // whole in the tool tip and in the open list. Every drop-down of the screens is one, so that all
 // show the same arrow.
 //
-// Its width comes from fitEntries or fitCharacters rather than from QComboBox's size policies:
-// those make the drop-down list (a frame, a list and scroll bars, each under the style sheet)
-// as soon as they are set, and a page of choices would hold them all. Here the list is made
-// when it first opens.
+// Its width comes from fitEntries (the default) or fitCharacters rather than from QComboBox's
+// size policies: those make the drop-down list (a frame, a list and scroll bars, each under the
+// style sheet) as soon as they are set, and a page of choices would hold them all. Here the list
+// is made when it first opens.
 class ElidedCombo : public QComboBox {
   Q_OBJECT
 public:
@@ -145,12 +145,12 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  enum class Fit { toolkit, entries, characters };
+  enum class Fit { entries, characters };
   QRect textRect() const;
   QSize fittedSize() const;
   void entriesChanged();
 
-  Fit m_fit = Fit::toolkit;
+  Fit m_fit = Fit::entries;
   int m_characters = 0;
   bool m_wholeEntries = false;
   mutable QSize m_fitted;  // invalid until asked again

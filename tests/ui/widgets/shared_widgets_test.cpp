@@ -122,9 +122,14 @@ TEST(ElidedCombo, AsksForTheToolkitsWidthAndMakesItsListOnlyWhenOpened) {
   choice.setListShowsWholeEntries(true);
   choice.addItem(QStringLiteral("Vrystaat Noord 23 met 'n baie lang naam"));
   choice.show();
+  QFont bold = choice.font();
+  bold.setBold(true);
+  choice.setFont(bold);
+  EXPECT_TRUE(choice.findChildren<QAbstractItemView*>().isEmpty());
   choice.showPopup();
   EXPECT_GE(choice.view()->width(), choice.view()->sizeHintForColumn(0));
   EXPECT_EQ(choice.view()->textElideMode(), Qt::ElideNone);
+  EXPECT_TRUE(choice.view()->font().bold()) << "the list takes the font the choice had meanwhile";
   choice.hidePopup();
 }
 
