@@ -1,4 +1,5 @@
 #include "ui/widgets/card.h"
+#include "ui/widgets/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ Card::Card(QWidget* parent) : QFrame(parent), m_body(new QVBoxLayout(this)) {
 TableScroll::TableScroll(QWidget* parent) : QScrollArea(parent) {
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
+  forgetStylesWithViewports(*this);
 }
 
 void fillRestOfTab(QScrollArea& area) {

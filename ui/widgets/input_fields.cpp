@@ -76,6 +76,11 @@ DateField::DateField(const Clock& clock, QWidget* parent) : QDateEdit(parent), m
   setDisplayFormat(kIsoFormat);
   setMinimumDate(kNoDate);
   setSpecialValueText(QStringLiteral(" "));
+  // The field draws the frame; its line keeps none of the text fields' own.
+  forgetStylesWithWidget(
+      *lineEdit(),
+      QStringLiteral(
+          "QLineEdit { border: none; padding: 0; margin: 0; background: transparent; }"));
   showNoDate();
   scrollPageUnlessFocused(this);
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {

@@ -5,13 +5,15 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyle>
-#include <QStyleOption>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTableView>
 #include <QWidget>
 
 #include <algorithm>
@@ -350,6 +352,19 @@ void repolish(QWidget* widget) {
   widget->style()->unpolish(widget);
   widget->style()->polish(widget);
   widget->update();
+}
+
+void forgetStylesWithWidget(QWidget& embedded, const QString& rules) {
+  // An empty comment is a style sheet that adds no rule.
+  embedded.setStyleSheet(rules.isEmpty() ? QStringLiteral("/**/") : rules);
+}
+
+void forgetStylesWithViewports(QAbstractScrollArea& area) {
+  forgetStylesWithWidget(*area.viewport());
+  if (auto* table = qobject_cast<QTableView*>(&area)) {
+    forgetStylesWithWidget(*table->horizontalHeader()->viewport());
+    forgetStylesWithWidget(*table->verticalHeader()->viewport());
+  }
 }
 
 }  // namespace kelvora

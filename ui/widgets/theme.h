@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QAbstractScrollArea;
 class QApplication;
 class QPalette;
 class QWidget;
@@ -63,5 +64,13 @@ const ThemeColours& appliedColours();
 
 // Re-reads the style sheet for a widget whose `variant`, `active` or `invalid` property changed.
 void repolish(QWidget* widget);
+
+// The toolkit styles a widget it builds inside another (a scroll area's viewport, a date field's
+// line) through that container, and then keeps the widget's style-sheet caches until the program
+// ends. A style sheet of its own, `rules` or none, makes it forget them when the widget goes, so
+// that pages made and given up all day leave nothing behind.
+void forgetStylesWithWidget(QWidget& embedded, const QString& rules = {});
+// The same for a scroll area's viewport, and for a table's also those of its headers.
+void forgetStylesWithViewports(QAbstractScrollArea& area);
 
 }  // namespace kelvora

@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kelvora {
 namespace {
@@ -62,6 +64,52 @@ TEST_F(ThemeTest, ASwitchRepaintsWhatIsShownWithTheOtherColours) {
     EXPECT_EQ(QColor(picture.pixel(card->geometry().center())), c.card);
     EXPECT_EQ(appliedTheme(), theme);
   }
+}
+
+// Date fields and the viewports of a table and a text box, which carry a style sheet of their own,
+// shown in a window of their own.
+std::unique_ptr<QWidget> ownSheetWidgets(const Clock& clock, QStandardItemModel& model) {
+  auto window = std::make_unique<QWidget>();
+  window->resize(320, 320);
+  auto* layout = new QVBoxLayout(window.get());
+  auto* empty = new DateField(clock);
+  auto* dated = new DateField(clock);
+  dated->setIsoDate(QStringLiteral("2025-03-05"));
+  auto* disabled = new DateField(clock);
+  disabled->setIsoDate(QStringLiteral("2025-03-08"));
+  disabled->setEnabled(false);
+  auto* table = new QTableView;
+  table->setModel(&model);
+  forgetStylesWithViewports(*table);
+  auto* notes = new QPlainTextEdit(QStringLiteral("Vaaldam"));
+  forgetStylesWithViewports(*notes);
+  for (QWidget* widget : QList<QWidget*>{empty, dated, disabled, table, notes})
+    layout->addWidget(widget);
+  // Focus moves between the windows; the pictures compare the styles only.
+  for (QWidget* child : window->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+  window->show();
+  QApplication::processEvents();
+  return window;
+}
+
+TEST_F(ThemeTest, WidgetsWithAStyleSheetOfTheirOwnFollowASwitch) {
+  test::ManualClock clock;
+  QStandardItemModel model(3, 2);
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 2; ++column)
+      model.setItem(row, column, new QStandardItem(QStringLiteral("%1.%2").arg(row).arg(column)));
+  model.setHorizontalHeaderLabels({QStringLiteral("Naam"), QStringLiteral("Punte")});
+  applyTheme(*qApp, Theme::light);
+  const auto switched = ownSheetWidgets(clock, model);
+  const QImage light = switched->grab().toImage();
+  applyTheme(*qApp, Theme::dark);
+  QApplication::processEvents();
+  const QImage dark = switched->grab().toImage();
+  EXPECT_NE(dark, light);
+  EXPECT_EQ(dark, ownSheetWidgets(clock, model)->grab().toImage());
+  applyTheme(*qApp, Theme::light);
+  QApplication::processEvents();
+  EXPECT_EQ(switched->grab().toImage(), light);
 }
 
 TEST_F(ThemeTest, TheScreensFontIsInterAt15Pixels) {

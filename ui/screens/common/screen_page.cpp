@@ -24,6 +24,7 @@ ScreenPage makeScreenPage(QWidget* screen) {
   page.scroll = new QScrollArea(screen);
   page.scroll->setWidgetResizable(true);
   page.scroll->setFrameShape(QFrame::NoFrame);
+  forgetStylesWithViewports(*page.scroll);
   auto* inner = new QWidget;
   page.column = new QVBoxLayout(inner);
   // The main area's padding: 16 px at the top, 24 at the sides, 48 at the bottom.

@@ -90,6 +90,7 @@ CompetitionScreen::CompetitionScreen(AppServices& services, QString id, std::fun
   m_scroll = new QScrollArea(m_body);
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
+  forgetStylesWithViewports(*m_scroll);
   auto* page = new QWidget;
   auto* pageLayout = new QVBoxLayout(page);
   pageLayout->setContentsMargins(0, 14, 0, 16);

@@ -6,6 +6,7 @@
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
+#include "ui/widgets/theme.h"
 
 #include <QFutureWatcher>
 #include <QHeaderView>
@@ -38,6 +39,7 @@ QTableWidget* readOnlyTable(QWidget* parent) {
   table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->horizontalHeader()->setStretchLastSection(false);
+  forgetStylesWithViewports(*table);
   return table;
 }
 

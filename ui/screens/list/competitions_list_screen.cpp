@@ -11,6 +11,7 @@
 #include "ui/widgets/how_to_box.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/open_dialog.h"
+#include "ui/widgets/theme.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,6 +87,7 @@ CompetitionsListScreen::CompetitionsListScreen(AppServices& services, QWidget* p
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  forgetStylesWithViewports(*scroll);
   outer->addWidget(scroll);
   auto* page = new QWidget(scroll);
   scroll->setWidget(page);

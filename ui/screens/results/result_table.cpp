@@ -172,6 +172,7 @@ QTableView* makeResultTableView(ResultTableModel* model, QWidget* parent) {
                      }
                    });
   layoutColumns();
+  forgetStylesWithViewports(*view);
   return view;
 }
 

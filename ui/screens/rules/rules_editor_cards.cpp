@@ -1,6 +1,7 @@
 // The cards of the rules editor: each control, how it shows the rule set and what it changes.
 #include "core/model/rotation.h"
 #include "ui/screens/rules/rules_editor.h"
+#include "ui/screens/rules/rules_editor_support.h"
 #include "ui/screens/rules/rules_fields.h"
 #include "ui/screens/rules/species_editor.h"
 #include "ui/texts/language.h"
@@ -8,7 +9,7 @@
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/number_input.h"
-#include "ui/screens/rules/rules_editor_support.h"
+#include "ui/widgets/theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,6 +55,7 @@ void RulesEditor::buildGeneral(QWidget* parent) {
     change([&](RuleSet& r) { r.facet = valueOf<Facet>(kFacetNames, value); forget(r.raw, "facet"); });
   });
   auto* notes = new QPlainTextEdit;
+  forgetStylesWithViewports(*notes);
   notes->setFixedHeight(notes->fontMetrics().lineSpacing() * 2 + 16);
   addRow(form, TextKey::notes, {}, std::nullopt, notes);
   connect(notes, &QPlainTextEdit::textChanged, this, [this, notes] {

@@ -13,6 +13,7 @@
 #include "ui/widgets/input_fields.h"
 #include "ui/widgets/labels.h"
 #include "ui/widgets/pdf_button.h"
+#include "ui/widgets/theme.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -117,6 +118,7 @@ ScoreCardsTab::ScoreCardsTab(AppServices& services, CompetitionTabActions action
   m_scroll->setWidget(content);
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
+  forgetStylesWithViewports(*m_scroll);
   // The cards scroll inside the rest of the window's height, under the day's toolbar.
   fillRestOfTab(*m_scroll);
   layout->addWidget(m_scroll, 1);
