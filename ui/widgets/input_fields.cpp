@@ -8,17 +8,20 @@
 #include <QCalendarWidget>
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStringListModel>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
+#include <QTableView>
 #include <QToolTip>
 #include <QtMath>
 
@@ -208,6 +211,30 @@ void DateField::focusOutEvent(QFocusEvent* event) {
   if (!typingGoesOn && m_empty && date() != kNoDate) showNoDate();
 }
 
+namespace {
+
+// The toolkit sizes the calendar for its own font and frames; under the theme's the last week
+// and the last day of the week would be cut off. It also places the calendar by that size, so
+// one opened above the field would cover the field by what it grew.
+void fitCalendar(QCalendarWidget& calendar, const QWidget& field) {
+  auto* days = calendar.findChild<QTableView*>();
+  if (!days) return;
+  QWidget* popup = calendar.window();
+  QRect frame = popup->geometry();
+  frame.setWidth(frame.width() +
+                 std::max(0, days->horizontalHeader()->length() - days->viewport()->width()));
+  frame.setHeight(frame.height() +
+                  std::max(0, days->verticalHeader()->length() - days->viewport()->height()));
+  const int fieldTop = field.mapToGlobal(QPoint(0, 0)).y();
+  if (frame.top() < fieldTop) frame.moveBottom(fieldTop - 1);
+  if (const QScreen* screen = field.screen();
+      screen && frame.right() > screen->availableGeometry().right())
+    frame.moveRight(screen->availableGeometry().right());
+  if (frame != popup->geometry()) popup->setGeometry(frame);
+}
+
+}  // namespace
+
 bool DateField::eventFilter(QObject* watched, QEvent* event) {
   // Opening, the calendar has just been given the field's own range and date. A last day offers
   // nothing before the first; an empty field opens at today (or the range's other day) rather
@@ -218,6 +245,7 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
     if (const std::optional<QString> first = m_rangeStart ? m_rangeStart->isoDate() : std::nullopt)
       calendar->setMinimumDate(QDate::fromString(*first, kIsoFormat));
     if (m_empty) calendar->setSelectedDate(calendarStart());
+    fitCalendar(*calendar, *this);
   }
   return QDateEdit::eventFilter(watched, event);
 }

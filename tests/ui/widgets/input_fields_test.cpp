@@ -4,11 +4,13 @@
 
 #include "support/manual_clock.h"
 #include "support/ui/input_events.h"
+#include "ui/widgets/theme.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -185,6 +187,43 @@ TEST_F(DateFieldTyping, PickingTheOfferedDayOfAnEmptyCalendarSetsIt) {
   QTest::keyClick(days, Qt::Key_Return);
   EXPECT_EQ(edited, Dates{QStringLiteral("2025-04-06")});
   EXPECT_EQ(field->isoDate(), QStringLiteral("2025-04-06"));
+}
+
+// Under the theme's font and style sheet the calendar opens tall enough for its six weeks, below
+// the field, or above it when the field is at the foot of the screen.
+TEST_F(DateFieldTyping, TheCalendarShowsEveryWeekWhole) {
+  installInterFont(*qApp);
+  const QRect screen = window.screen()->availableGeometry();
+  for (const Theme theme : {Theme::light, Theme::dark}) {
+    applyTheme(*qApp, theme);
+    for (const bool atTheFoot : {false, true}) {
+      SCOPED_TRACE(themeName(theme).toStdString() + (atTheFoot ? " at the foot" : " at the top"));
+      window.move(screen.left(),
+                  atTheFoot ? screen.bottom() - window.frameGeometry().height() : screen.top());
+      QApplication::processEvents();
+      field->setIsoDate(QStringLiteral("2025-03-05"));  // a month of six weeks
+      QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+      QCalendarWidget* calendar = field->calendarWidget();
+      QWidget* popup = calendar->window();
+      ASSERT_TRUE(popup->isVisible());
+      QApplication::processEvents();
+      auto* days = calendar->findChild<QTableView*>();
+      ASSERT_NE(days, nullptr);
+      const int lastRow = days->model()->rowCount() - 1;
+      for (int row = 0; row <= lastRow; ++row)
+        EXPECT_GE(days->rowHeight(row), days->fontMetrics().height()) << "row " << row;
+      const QRect lastDay =
+          days->visualRect(days->model()->index(lastRow, days->model()->columnCount() - 1));
+      EXPECT_TRUE(days->viewport()->rect().contains(lastDay)) << "last day at " << lastDay.bottom();
+      const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+      // The toolkit lays a calendar below the field over its bottom line.
+      EXPECT_LE(popup->geometry().intersected(fieldOnScreen).height(), 1)
+          << "calendar " << popup->geometry().top() << "-" << popup->geometry().bottom()
+          << ", field " << fieldOnScreen.top() << "-" << fieldOnScreen.bottom();
+      popup->hide();
+    }
+  }
+  applyTheme(*qApp, Theme::light);
 }
 
 }  // namespace
